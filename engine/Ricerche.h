@@ -1,0 +1,44 @@
+// TRicerche: the document search engine. One instance searches one document:
+// set the options, SetSearchText, RicercaPerEstensione, read ResultCode, Message
+// and Title. The extension chooses how the document's text is obtained; each
+// source is its own function and feeds the matcher piece by piece.
+#pragma once
+
+#include <string>
+
+#include "TextMatcher.h"
+
+namespace scovadoc {
+
+// ResultCode values.
+enum : int {
+  kFound = 0,        // the document contains the search text
+  kNotFound = 1,     // it was read and does not
+  kUnreadable = 2,   // its text could not be obtained; Message says so
+  kUnsupported = 3,  // the extension is not handled; Message says so
+};
+
+class TRicerche : public TextMatcher {
+ public:
+  std::string Extension;  // ASCII lower case, dot included
+  std::string Title;      // always empty: kept for the results table's hidden column
+  int ResultCode = kNotFound;
+  std::string Message;  // the line for the failed-documents list with codes 2 and 3
+
+  // Searches one document. workTag keeps the work files of documents searched at
+  // the same time apart (the worker passes the document's index). A document
+  // that cannot be read gives code 2; only the PDF branch may throw, with
+  // "Unable to create file" or "Unable to open file" (the worker retries the latter).
+  void RicercaPerEstensione(const std::string& path, const std::string& workTag);
+
+  // Plain text, read line by line (CR, LF or CR LF end a line). Returns 0, 1 or 2.
+  int SearchTextFile(const std::string& path);
+
+  // An ODF package: its content.xml, extracted and parsed into text chunks.
+  int SearchOdfDocument(const std::string& path);
+
+  // A PDF: converted by the external converter into a work file, read as text.
+  int SearchPdfDocument(const std::string& path, const std::string& workTag);
+};
+
+}  // namespace scovadoc

@@ -1,0 +1,29 @@
+// Byte-level helpers for UTF-8 text: validation with "?" replacement, ASCII
+// upper-casing and code-point counting.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace scovadoc {
+
+// The text decoded as UTF-8 and encoded again: well-formed text comes back
+// unchanged; each byte that cannot start or continue a well-formed sequence
+// (overlong forms, surrogates and values past U+10FFFF included) becomes "?".
+std::string NormaliseUtf8(std::string_view text);
+// The same, appended to out.
+void AppendNormalisedUtf8(std::string& out, std::string_view text);
+
+// True when no byte has its high bit set (such text is its own normal form).
+bool IsAscii(std::string_view text);
+
+// "a" to "z" become "A" to "Z"; every other byte stays.
+void AsciiUpperInPlace(char* data, size_t size);
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+
+// Number of code points: bytes that are not UTF-8 continuation bytes.
+size_t Utf8Length(std::string_view text);
+
+}  // namespace scovadoc

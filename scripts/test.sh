@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test. The sanitizer
+# builds run first; the last lines printed are CTest's summary of the full suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+# The core under AddressSanitizer and UndefinedBehaviorSanitizer.
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSCOVADOC_SANITIZE=ON -DSCOVADOC_GUI=OFF \
+  -DSCOVADOC_BENCH=OFF -DSCOVADOC_WERROR=ON
+ctest --test-dir build-asan --output-on-failure -j2 -LE "gui|tsan-only"
+
+# Everything, warnings as errors.
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOVADOC_WERROR=ON
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
