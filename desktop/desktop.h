@@ -8,6 +8,8 @@
 // - FormatThousands: integers with "." between groups of three digits.
 // - StandardMessages: the 33 coded message texts and their caption.
 // - PendingUpdate: the marked name of a pending update copy.
+// - UserInterface: what the core asks of the front end (messages, questions, events).
+// - ProgramLauncher: starting other programs and opening documents.
 #pragma once
 
 #include "FormatThousands.h"
@@ -17,3 +19,4 @@
 #include "StandardMessages.h"
 #include "StartupEnvironment.h"
 #include "TimeTexts.h"
+#include "UserInterface.h"
