@@ -4,7 +4,9 @@
 // source is its own function and feeds the matcher piece by piece.
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <vector>
 
 #include "TextMatcher.h"
 
@@ -24,6 +26,13 @@ class TRicerche : public TextMatcher {
   std::string Title;      // always empty: kept for the results table's hidden column
   int ResultCode = kNotFound;
   std::string Message;  // the line for the failed-documents list with codes 2 and 3
+  // Messages the user must see (a work file that could not be deleted). The
+  // engine runs on a worker, so it only collects them; the worker hands them to
+  // the main thread.
+  std::vector<std::string> UserMessages;
+  // The run's stop flag, set by the worker: a conversion still running when it
+  // becomes true is ended, and the document fails with code 2.
+  const std::atomic<bool>* StopFlag = nullptr;
 
   // Searches one document. workTag keeps the work files of documents searched at
   // the same time apart (the worker passes the document's index). A document
