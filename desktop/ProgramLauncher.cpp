@@ -80,11 +80,12 @@ class SpawnSetup {
 };
 
 // Starts `program` from an argument vector: standard input /dev/null, standard
-// output `outputFd` (inherited when -1), no other descriptor, default signal
-// handling. With `ownGroup` the child leads a process group of its own, so that
-// ending it also ends whatever it started. Returns the child's pid, or -1.
+// output `outputFd` and standard error `errorFd` (inherited when -1), no other
+// descriptor, default signal handling. With `ownGroup` the child leads a process
+// group of its own, so that ending it also ends whatever it started. Returns the
+// child's pid, or -1.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
-            const std::string& workingFolder, int outputFd, bool ownGroup) {
+            const std::string& workingFolder, int outputFd, int errorFd, bool ownGroup) {
   if (program.empty()) return -1;
   const bool searchPath = program.find('/') == std::string::npos;
   const std::string file = searchPath ? program : Absolute(program);
@@ -102,6 +103,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
   SpawnSetup setup;
   if (::posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0) != 0) return -1;
   if (outputFd >= 0 && ::posix_spawn_file_actions_adddup2(&setup.actions, outputFd, 1) != 0) return -1;
+  if (errorFd >= 0 && ::posix_spawn_file_actions_adddup2(&setup.actions, errorFd, 2) != 0) return -1;
   if (::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0) return -1;
   if (!folder.empty() && ::posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str()) != 0) return -1;
 
@@ -121,6 +123,12 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
   const int rc = searchPath ? ::posix_spawnp(&pid, file.c_str(), &setup.actions, &setup.attributes, argv.data(), environ)
                             : ::posix_spawn(&pid, file.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
   return rc == 0 ? pid : -1;
+}
+
+// An output file for a child, or -1 (also when none is named).
+int OpenOutput(const std::string& path) {
+  if (path.empty()) return -1;
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 // A child that has not been reaped yet: its pid cannot be reused, so signalling it
@@ -183,7 +191,7 @@ std::string ExitText(int status) {
 // that happens within the start pause, else by a small thread that waits for it.
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& workingFolder) {
-  const pid_t pid = Spawn(program, arguments, workingFolder, -1, false);
+  const pid_t pid = Spawn(program, arguments, workingFolder, -1, -1, false);
   if (pid < 0) return false;
   {
     Child child(pid);
@@ -335,11 +343,12 @@ void RunProgram(const std::string& program, const std::vector<std::string>& argu
 
 std::string RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
                               bool /*visible*/, const std::string& workingFolder, const std::string& outputFile,
-                              const std::atomic<bool>* stop) {
-  const FileDescriptor output(
-      outputFile.empty() ? -1 : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+                              const std::atomic<bool>* stop, const std::string& errorFile) {
+  const FileDescriptor output(OpenOutput(outputFile));
   if (!outputFile.empty() && output.get() < 0) return kCommandNotRun;
-  const pid_t pid = Spawn(program, arguments, workingFolder, output.get(), true);
+  const FileDescriptor error(OpenOutput(errorFile));
+  if (!errorFile.empty() && error.get() < 0) return kCommandNotRun;
+  const pid_t pid = Spawn(program, arguments, workingFolder, output.get(), error.get(), true);
   if (pid < 0) return kCommandNotRun;
 
   Child child(pid);

@@ -141,9 +141,12 @@ TEST_F(ProgramLauncher, RunProgramAndWaitPassesArgumentsUnchangedAndCapturesStan
   ASSERT_EQ(RunProgramAndWait("printf", arguments, false, {}, output), "0");
   EXPECT_EQ(SplitAtNul(test::ReadFile(output)), kHostileWords);
 
-  // The output file is replaced, not appended to.
-  ASSERT_EQ(RunProgramAndWait("/bin/sh", {"-c", "echo due"}, false, {}, output), "0");
+  // The output file is replaced, not appended to; standard error has its own.
+  const std::string errors = dir / "errors";
+  ASSERT_EQ(RunProgramAndWait("/bin/sh", {"-c", "echo due; echo errore >&2"}, false, {}, output, nullptr, errors),
+            "0");
   EXPECT_EQ(test::ReadFile(output), "due\n");
+  EXPECT_EQ(test::ReadFile(errors), "errore\n");
 
   // An output file that cannot be created: nothing is started.
   EXPECT_EQ(RunProgramAndWait("/bin/sh", {"-c", "exit 0"}, false, {}, dir / "missing/output"), kCommandNotRun);
