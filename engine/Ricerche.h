@@ -6,11 +6,15 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TextMatcher.h"
 
 namespace scovadoc {
+
+struct XmlTextChunk;
+class TLeggiXmlOooConSax;
 
 // ResultCode values.
 enum : int {
@@ -48,6 +52,20 @@ class TRicerche : public TextMatcher {
 
   // A PDF: converted by the external converter into a work file, read as text.
   int SearchPdfDocument(const std::string& path, const std::string& workTag);
+
+  // State of an ODF search, worked on by OnOdfText.
+  std::string Accumulated;  // text tail carried between chunks
+  bool Found = false;       // the ODF search has matched
+  TLeggiXmlOooConSax* XmlTextReader = nullptr;  // the extractor during SearchOdfContent, nullptr otherwise
+
+  // Searches the text of a content.xml held in memory: 0 found, 1 not found,
+  // 2 when the XML cannot be parsed. Stops parsing at the first match.
+  int SearchOdfContent(std::string_view content);
+
+  // Receives one chunk from the extractor: tidies it (TidySpaces), upper-cases
+  // it (unless CaseSensitive), appends it to Accumulated and matches; after a
+  // match it asks the extractor to stop.
+  void OnOdfText(const XmlTextChunk& chunk);
 };
 
 }  // namespace scovadoc
