@@ -19,12 +19,14 @@ std::string LocatePdfConverterIn(const std::string& setting, const std::string& 
                                  const std::string& pathVariable);
 
 // Runs the converter as {converter, "-layout", pdfPath, textPath}, its standard
-// input empty and its standard output captured in textPath + ".Esito.Txt" (the
-// outcome file). True when the converter ended with status 0, wrote nothing on
-// its standard output and left a non-empty text file (a converted page holds at
-// least its form feed). The outcome file is always removed; the text file is the
-// caller's. When `stop` becomes true a running converter is ended and the result
-// is false. Called from worker threads, several at a time.
+// input empty, its standard error discarded and its standard output captured in
+// textPath + ".Esito.Txt" (the outcome file). True when the converter ended with
+// status 0, wrote nothing on its standard output and left a non-empty text file
+// (a converted page holds at least its form feed); so textPath must not hold an
+// earlier text: the engine gives a fresh, empty work file. The outcome file is
+// always removed; the text file is the caller's. When `stop` becomes true a
+// running converter is ended and the result is false. Called from worker
+// threads, several at a time.
 //
 // A text for the user (an outcome file that could not be deleted) is appended to
 // `userMessages`; without it, the text is shown when called on the main thread.

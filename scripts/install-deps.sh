@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   # the PDF converter
   poppler-utils
+  xdg-utils  # xdg-open: a document opened with its associated program
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   python3 python3-aiosmtpd desktop-file-utils xvfb xauth
