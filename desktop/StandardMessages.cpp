@@ -57,4 +57,12 @@ std::string StandardMessageCaption(const std::string& executablePath) {
   return "Errore da: " + Q(name);
 }
 
+std::string TerminalText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
 }  // namespace scovadoc

@@ -18,4 +18,7 @@ std::string StandardMessageText(int code, const std::string& t1 = {}, const std:
 // folder (after the last "/", "\" or ":") and without its last extension.
 std::string StandardMessageCaption(const std::string& executablePath);
 
+// The text with every CR LF turned into a plain LF, for a terminal.
+std::string TerminalText(const std::string& text);
+
 }  // namespace scovadoc

@@ -12,6 +12,7 @@
 // - ProgramLauncher: starting other programs and opening documents.
 #pragma once
 
+#include "AtomicFile.h"
 #include "FormatThousands.h"
 #include "PendingUpdate.h"
 #include "ProgramPaths.h"

@@ -4,5 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-echo "Built: the search engine for plain-text documents and its tests (build/)."
-echo "The command-line tool and the window are not there yet."
+# The window is not there yet: the command-line tool is the program for now.
+# Without arguments it shows its help; otherwise: TEXT DIRECTORIES [options].
+if [ $# -eq 0 ]; then
+  exec build/cli/scovadoc-cli --help
+fi
+exec build/cli/scovadoc-cli "$@"

@@ -1,0 +1,102 @@
+#include "SearchWorker.h"
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "Ricerche.h"
+
+namespace scovadoc {
+
+DocumentOutcome SearchWithEngine(const TMyThread& job) {
+  TRicerche engine;
+  // The options first: SetSearchText prepares the words according to them.
+  engine.CaseSensitive = job.CaseSensitive;
+  engine.StandardSearch = job.StandardSearch;
+  engine.AnyWord = job.AnyWord;
+  engine.AllWords = job.AllWords;
+  engine.WholeWords = job.WholeWords;
+  engine.TidySpaces = job.TidySpaces;
+  engine.StopFlag = &job.StopFlag();
+  engine.SetSearchText(job.SearchText);
+  engine.RicercaPerEstensione(job.FileName, job.IndexText);
+  return {engine.ResultCode, engine.Message, engine.Title, std::move(engine.UserMessages)};
+}
+
+TMyThreadBase::TMyThreadBase(int32_t slot, std::shared_ptr<TThreadPool> pool)
+    : SlotIndex(slot), Pool(std::move(pool)) {}
+
+TMyThreadBase::~TMyThreadBase() { Pool->ReleaseSlot(SlotIndex); }
+
+void TMyThreadBase::Start() {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kStackSize);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const int rc = pthread_create(&thread, &attr, &ThreadMain, this);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) throw std::system_error(rc, std::generic_category(), "pthread_create");
+}
+
+void* TMyThreadBase::ThreadMain(void* self) {
+  auto* thread = static_cast<TMyThreadBase*>(self);
+  // A name that perf and gdb show: "scovadoc-w" and the slot.
+  const std::string name = "scovadoc-w" + std::to_string(thread->SlotIndex);
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+  thread->Execute();  // catches everything itself
+  delete thread;
+  return nullptr;
+}
+
+void TMyThread::ReportError(const std::string& text) {
+  ErrorText = text;
+  Pool->RunOnMainThread([this] { Owner->AddErrorLine(ErrorText); });
+}
+
+void TMyThread::Execute() {
+  try {
+    struct stat st {};
+    const bool existedAtStart = ::stat(FileName.c_str(), &st) == 0;
+    for (;;) {
+      bool success = true;
+      std::string failure;
+      try {
+        DocumentOutcome outcome = Searcher ? Searcher(*this) : SearchWithEngine(*this);
+        for (const std::string& text : outcome.UserMessages)
+          Pool->RunOnMainThread([&] { Owner->ShowUserMessage(text); });
+        if (outcome.ResultCode == 0) {
+          const FoundDocument document = MakeFoundDocument(FileName, DateText, SizeText, outcome.Title);
+          Pool->RunOnMainThread([&] { Owner->DeliverFound(document); });
+        } else if (outcome.ResultCode != 1) {
+          ReportError(outcome.Message);
+        }
+      } catch (const std::exception& e) {
+        success = false;
+        failure = e.what();
+      } catch (...) {
+        success = false;
+        failure = "errore sconosciuto";
+      }
+      // A file another program holds open is tried again until the run stops.
+      bool retry = false;
+      if (!success && failure.rfind("Unable to open file", 0) == 0 && existedAtStart) {
+        retry = true;
+        Pool->SleepUnlessTerminated(RetryDelay);
+      }
+      if (retry && !Pool->Terminated) continue;
+      if (!success)
+        ReportError("Errore anomalo durante la ricerca per il file: " + FileName + " - Errore: " + failure);
+      break;
+    }
+  } catch (...) {
+    try {
+      ReportError("Errore anomalo (fase 2) durante la ricerca per il file:");
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace scovadoc
