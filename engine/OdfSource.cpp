@@ -1,22 +1,70 @@
 // The ODF source: the package's content.xml is extracted into memory, the
 // extractor turns it into text chunks, and each chunk is tidied, appended to
 // the carried tail and matched. The parse stops at the first match.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "Ricerche.h"
-#include "Utf8.h"
 #include "odf.h"
 
 namespace scovadoc {
 namespace {
 
-// Replaces every run of spaces in text[from, end) by one space, given that
-// text[0, from) holds no two spaces in a row.
-void CollapseSpaces(std::string& text, size_t from) {
-  const size_t first = text.find("  ", from > 0 ? from - 1 : 0);
-  if (first == std::string::npos) return;
-  size_t out = first + 1;
-  for (size_t i = first + 1; i < text.size(); ++i) {
-    if (text[i] == ' ' && text[out - 1] == ' ') continue;
-    text[out++] = text[i];
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of every byte of w that equals b, and no other bit.
+uint64_t BytesEqual(uint64_t w, unsigned char b) {
+  const uint64_t x = w ^ (kOnes * b);
+  return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
+}
+
+// The eight bytes of w with "a" to "z" turned into "A" to "Z".
+uint64_t AsciiUpperWord(uint64_t w) {
+  const uint64_t low = w & kLowBits;
+  const uint64_t fromA = low + kOnes * (0x80 - 'a');      // high bit set from "a" up
+  const uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);  // high bit set past "z"
+  const uint64_t letters = (fromA ^ pastZ) & ~w & kHighBits;
+  return w ^ (letters >> 2);  // clears bit 5 of each lower-case letter
+}
+
+// Prepares text[from, end), just appended: ASCII upper case when `upper`, and
+// with `collapse` every run of spaces made one space, given that text[0, from)
+// holds no two spaces in a row. Every byte of a document's text passes here,
+// so eight bytes go at a time while no two spaces meet.
+void PrepareAppended(std::string& text, size_t from, bool upper, bool collapse) {
+  if (!upper && !collapse) return;
+  char* d = text.data();
+  const size_t n = text.size();
+  size_t in = from, out = from;
+  bool afterSpace = from > 0 && d[from - 1] == ' ';
+  while (in < n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (n - in >= 8) {
+        uint64_t w;
+        std::memcpy(&w, d + in, 8);
+        if (upper) w = AsciiUpperWord(w);
+        const uint64_t spaces = collapse ? BytesEqual(w, ' ') : 0;
+        if ((spaces & (spaces << 8)) == 0 && !(afterSpace && (spaces & 0x80))) {
+          std::memcpy(d + out, &w, 8);  // w is loaded: out <= in, so overwriting is safe
+          in += 8;
+          out += 8;
+          afterSpace = (spaces >> 63) != 0;
+          continue;
+        }
+      }
+    }
+    // Byte by byte through the next eight bytes (or the rest).
+    for (const size_t stop = std::min(n, in + 8); in < stop; ++in) {
+      char c = d[in];
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (collapse && c == ' ' && afterSpace) continue;
+      d[out++] = c;
+      afterSpace = c == ' ';
+    }
   }
   text.resize(out);
 }
@@ -61,8 +109,7 @@ void TRicerche::OnOdfText(const XmlTextChunk& chunk) {
     } else {
       Accumulated.append(text);
     }
-    if (!CaseSensitive) AsciiUpperInPlace(Accumulated.data() + start, Accumulated.size() - start);
-    if (TidySpaces) CollapseSpaces(Accumulated, start);
+    PrepareAppended(Accumulated, start, !CaseSensitive, TidySpaces);
     if (MatchText(Accumulated, false))
       Found = true;
     else

@@ -21,12 +21,14 @@ TInflater::TInflater() {
   stream_.reset(stream.release());
 }
 
-TInflater::TResult TInflater::Inflate(const TReader& read, std::string& out, size_t maxSize, size_t expectedSize) {
+TInflater::TResult TInflater::Inflate(const TReader& read, std::string& out, size_t maxSize, size_t expectedSize,
+                                      uint32_t& crc) {
   z_stream& s = *stream_;
   if (inflateReset(&s) != Z_OK) return TResult::Corrupt;
   // One byte past maxSize is room to notice a stream that goes on too long.
   out.assign(std::min(expectedSize, maxSize) + 1, '\0');
   size_t produced = 0;
+  uLong check = crc32_z(0, nullptr, 0);
   auto fail = [&out](TResult result) {
     out.clear();
     out.shrink_to_fit();
@@ -51,6 +53,8 @@ TInflater::TResult TInflater::Inflate(const TReader& read, std::string& out, siz
       s.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
       s.avail_out = static_cast<uInt>(room);
       ret = inflate(&s, Z_NO_FLUSH);
+      // The CRC of the new output while it is still in the cache.
+      check = crc32_z(check, reinterpret_cast<const Bytef*>(out.data() + produced), room - s.avail_out);
       produced += room - s.avail_out;
       switch (ret) {
         case Z_OK:
@@ -62,6 +66,7 @@ TInflater::TResult TInflater::Inflate(const TReader& read, std::string& out, siz
     } while (s.avail_out == 0 && ret != Z_STREAM_END);
   } while (ret != Z_STREAM_END);
   out.resize(produced);
+  crc = static_cast<uint32_t>(check);
   return TResult::Done;
 }
 

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,12 +28,13 @@ class TInflater {
   // Throws std::bad_alloc when zlib cannot get its memory.
   TInflater();
 
-  // Decodes one whole deflate stream into `out` (its content replaced). Never
-  // produces more than `maxSize` bytes: a stream that would is TooLong. The
-  // output buffer starts at `expectedSize` bytes (capped by maxSize) and grows
-  // only if the stream turns out longer. Input after the end of the stream is
-  // left unread or ignored. On any result but Done, `out` is left empty.
-  TResult Inflate(const TReader& read, std::string& out, size_t maxSize, size_t expectedSize);
+  // Decodes one whole deflate stream into `out` (its content replaced) and
+  // sets `crc` to the CRC-32 of the output. Never produces more than `maxSize`
+  // bytes: a stream that would is TooLong. The output buffer starts at
+  // `expectedSize` bytes (capped by maxSize) and grows only if the stream turns
+  // out longer. Input after the end of the stream is left unread or ignored.
+  // On any result but Done, `out` is left empty.
+  TResult Inflate(const TReader& read, std::string& out, size_t maxSize, size_t expectedSize, uint32_t& crc);
 
   static constexpr size_t kInputChunk = 16384;
 

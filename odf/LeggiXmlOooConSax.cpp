@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -15,21 +16,35 @@ struct TTextElement {
   std::string_view Name;
   std::string_view Separator;
 };
-constexpr TTextElement kTextElements[] = {
-    {"text:tab", "\t"},       {"text:s", " "},      {"text:p", "\r\n"},
-    {"text:number", ""},      {"text:meta", ""},    {"text:line-break", "\r\n"},
-    {"text:h", "\r\n"},       {"text:a", ""},       {"table:table-cell", "\r\n"},
-};
+constexpr TTextElement kTab{"text:tab", "\t"}, kSpace{"text:s", " "}, kParagraph{"text:p", "\r\n"},
+    kNumber{"text:number", ""}, kMeta{"text:meta", ""}, kLineBreak{"text:line-break", "\r\n"},
+    kHeading{"text:h", "\r\n"}, kLink{"text:a", ""}, kCell{"table:table-cell", "\r\n"};
 
-const TTextElement* FindTextElement(std::string_view name) {
-  for (const TTextElement& element : kTextElements)
-    if (element.Name == name) return &element;
-  return nullptr;
+// Runs at every element end: one look at the letter after "text:" instead of
+// nine comparisons.
+const TTextElement* FindTextElement(const char* name) {
+  auto is = [name](const TTextElement& element) {
+    return std::strncmp(name, element.Name.data(), element.Name.size() + 1) == 0;  // the terminator too
+  };
+  if (std::strncmp(name, "text:", 5) == 0) {
+    switch (name[5]) {
+      case 't': return is(kTab) ? &kTab : nullptr;
+      case 's': return is(kSpace) ? &kSpace : nullptr;
+      case 'p': return is(kParagraph) ? &kParagraph : nullptr;
+      case 'n': return is(kNumber) ? &kNumber : nullptr;
+      case 'm': return is(kMeta) ? &kMeta : nullptr;
+      case 'l': return is(kLineBreak) ? &kLineBreak : nullptr;
+      case 'h': return is(kHeading) ? &kHeading : nullptr;
+      case 'a': return is(kLink) ? &kLink : nullptr;
+      default: return nullptr;
+    }
+  }
+  return is(kCell) ? &kCell : nullptr;
 }
 
 // Content goes to expat in pieces: expat copies its input into a buffer of
 // its own, which then stays this small whatever the size of the content.
-constexpr size_t kPieceSize = 64 * 1024;
+constexpr size_t kPieceSize = 256 * 1024;
 
 struct ParserFree {
   void operator()(XML_Parser parser) const { XML_ParserFree(parser); }

@@ -308,10 +308,13 @@ std::string ExtractEntry(TPackageFile& file, std::unique_ptr<TInflater>& inflate
   file.CheckRange(dataAt, compressedSize);
 
   std::string data;
+  uint32_t actualCrc = 0;
   if (method == 0) {
     if (compressedSize != uncompressedSize) throw EZipError::WrongSize(entry.ArchiveFileName);
     data.resize(static_cast<size_t>(compressedSize));
     file.Read(dataAt, data.data(), data.size());
+    actualCrc = static_cast<uint32_t>(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
   } else {
     if (!inflater) inflater = std::make_unique<TInflater>();
     uint64_t readAt = dataAt;
@@ -325,7 +328,8 @@ std::string ExtractEntry(TPackageFile& file, std::unique_ptr<TInflater>& inflate
     };
     const uint64_t expected =
         compressedSize > uncompressedSize / kMaxDeflateRatio ? uncompressedSize : compressedSize * kMaxDeflateRatio;
-    switch (inflater->Inflate(read, data, static_cast<size_t>(uncompressedSize), static_cast<size_t>(expected))) {
+    switch (inflater->Inflate(read, data, static_cast<size_t>(uncompressedSize), static_cast<size_t>(expected),
+                              actualCrc)) {
       case TInflater::TResult::Done: break;
       case TInflater::TResult::TooLong: throw EZipError::WrongSize(entry.ArchiveFileName);
       case TInflater::TResult::Truncated:
@@ -335,8 +339,7 @@ std::string ExtractEntry(TPackageFile& file, std::unique_ptr<TInflater>& inflate
   }
   // Checked for stored entries too: a damaged stored entry must not pass for
   // its intact self.
-  const uLong actual = crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
-  if (actual != entry.Crc32) throw EZipError::BadCrc(entry.ArchiveFileName);
+  if (actualCrc != entry.Crc32) throw EZipError::BadCrc(entry.ArchiveFileName);
   return data;
 }
 

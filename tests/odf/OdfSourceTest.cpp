@@ -2,6 +2,8 @@
 // text structures, every extension, damaged packages.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "LeggiXmlOooConSax.h"
 #include "Ricerche.h"
 #include "TestSupport.h"
@@ -255,6 +257,49 @@ TEST(OdfSearch, PhraseAcrossChunksAndTheKeptTail) {
   EXPECT_EQ(Searched(dir / "frase.odt", "riga 499", kWhole).ResultCode, 0);
   EXPECT_EQ(Searched(dir / "frase.odt", "riga 49", kWhole).ResultCode, 0);
   EXPECT_EQ(Searched(dir / "frase.odt", "riga 4999", kWhole).ResultCode, 1);
+}
+
+TEST(OnOdfText, TidyingAndCaseFoldingFollowTheRulesAtEveryOffset) {
+  // Random chunks against the rules applied literally: upper-case the chunk,
+  // turn a final tab or line break into a space, append, then replace double
+  // spaces until none is left.
+  std::mt19937 rng(7);
+  const char alphabet[] = {' ', ' ', ' ', 'a', 'z', 'A', 'Z', '{', '`', '@', '\t', '\r', '\xC3', '\xA0', 'm'};
+  const struct {
+    const char* tag;
+    const char* separator;
+  } elements[] = {{"text:p", "\r\n"}, {"text:s", " "}, {"text:tab", "\t"}, {"text:line-break", "\r\n"}, {"text:a", ""}};
+  for (int round = 0; round < 500; ++round) {
+    for (bool tidy : {false, true}) {
+      for (bool caseSensitive : {false, true}) {
+        TRicerche r;
+        r.TidySpaces = tidy;
+        r.CaseSensitive = caseSensitive;
+        r.SetSearchText(std::string(4096, '#'));  // never found, and a tail long enough to keep everything
+        std::string expected;
+        for (int k = 0; k < 4; ++k) {
+          const auto& element = elements[rng() % std::size(elements)];
+          XmlTextChunk chunk;
+          chunk.Tag = element.tag;
+          for (size_t length = rng() % 40; length > 0; --length) chunk.Text += alphabet[rng() % std::size(alphabet)];
+          chunk.Text += element.separator;
+          r.OnOdfText(chunk);
+
+          std::string text = chunk.Text;
+          if (tidy && chunk.Tag == "text:tab") text.back() = ' ';
+          if (tidy && chunk.Tag == "text:line-break") text.replace(text.size() - 2, 2, " ");
+          if (!caseSensitive)
+            for (char& c : text)
+              if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+          expected += text;
+          while (tidy && expected.find("  ") != std::string::npos)
+            for (size_t at; (at = expected.find("  ")) != std::string::npos;) expected.replace(at, 2, " ");
+          ASSERT_EQ(r.Accumulated, expected) << "round " << round << ", chunk " << k;
+        }
+        EXPECT_FALSE(r.Found);
+      }
+    }
+  }
 }
 
 }  // namespace
