@@ -8,12 +8,12 @@ bash scripts/install-deps.sh
 # The core under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSCOVADOC_SANITIZE=ON -DSCOVADOC_GUI=OFF \
   -DSCOVADOC_BENCH=OFF -DSCOVADOC_WERROR=ON
-ctest --test-dir build-asan --output-on-failure -j2 -LE "gui|tsan-only"
+ctest --test-dir build-asan --output-on-failure -j2 -LE gui
 
 # The search session's tests under ThreadSanitizer.
 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOVADOC_TSAN=ON -DSCOVADOC_GUI=OFF \
   -DSCOVADOC_BENCH=OFF -DSCOVADOC_WERROR=ON
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j2 -L tsan
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j2 -L search
 
 # Everything, warnings as errors.
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOVADOC_WERROR=ON
