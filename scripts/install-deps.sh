@@ -16,6 +16,7 @@ packages=(
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   python3 python3-aiosmtpd desktop-file-utils xvfb xauth
+  openssl python3-gi gir1.2-glib-2.0
   ripgrep ugrep unzip zip
 )
 
