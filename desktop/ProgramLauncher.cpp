@@ -26,9 +26,9 @@ extern char** environ;
 namespace scovadoc {
 namespace {
 
-constexpr int kPollStepMs = 100;       // how often a wait looks at `stop` and the front end
+constexpr int kPollStepMs = 100;         // how often a wait looks at `stop` and the front end
 constexpr int kTerminateGraceMs = 1000;  // between SIGTERM and SIGKILL
-constexpr int kStartPauseMs = 500;     // RunProgram gives the program this long to get going
+constexpr int kStartPauseMs = 500;       // RunProgram gives the program this long to get going
 
 class FileDescriptor {
  public:
