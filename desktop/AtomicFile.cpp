@@ -45,4 +45,24 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, mo
   return ok;
 }
 
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) {
+  struct stat old {};
+  mode_t mode;
+  if (::stat(path.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+      error = "Impossibile creare il file \"" + path + "\": " +
+              std::strerror(S_ISREG(old.st_mode) ? EACCES : EISDIR);
+      return false;
+    }
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (WriteFileAtomically(path, content, mode, error)) return true;
+  error = "Impossibile creare il file \"" + path + "\": " + error;
+  return false;
+}
+
 }  // namespace scovadoc

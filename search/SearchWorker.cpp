@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -21,7 +22,9 @@ DocumentOutcome SearchWithEngine(const TMyThread& job) {
   engine.TidySpaces = job.TidySpaces;
   engine.StopFlag = &job.StopFlag();
   engine.SetSearchText(job.SearchText);
-  engine.RicercaPerEstensione(job.FileName, job.IndexText);
+  // The work folder is the user's, shared by every copy of the program that
+  // runs: the process id keeps their work files apart too.
+  engine.RicercaPerEstensione(job.FileName, std::to_string(::getpid()) + "-" + job.IndexText);
   return {engine.ResultCode, engine.Message, engine.Title, std::move(engine.UserMessages)};
 }
 
