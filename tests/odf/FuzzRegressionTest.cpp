@@ -1,5 +1,6 @@
-// Every input that once made the fuzz target fail, replayed through the
-// reader and the engine: each must give a code from 0 to 2, nothing more.
+// The kept fuzz inputs (every one that ever made the fuzz target fail, and a
+// few that reach rare paths), replayed through the reader and the engine: each
+// must give a code from 0 to 2, without a crash or a leak.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +32,7 @@ TEST(FuzzRegression, EveryKeptInputGivesACode) {
     EXPECT_LE(r.ResultCode, 2) << file.path();
     ++replayed;
   }
-  RecordProperty("replayed", replayed);
+  EXPECT_GT(replayed, 0) << "no input found under " << test::Fixture("fuzz");
 }
 
 }  // namespace
