@@ -204,6 +204,7 @@ void TForm1::BuildControls() {
   TabellaEsiti->setSelectionMode(QAbstractItemView::SingleSelection);
   TabellaEsiti->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TabellaEsiti->verticalHeader()->hide();
+  TabellaEsiti->verticalHeader()->setDefaultSectionSize(20);
   TabellaEsiti->horizontalHeader()->setSectionsClickable(true);
   TabellaEsiti->horizontalHeader()->setStretchLastSection(false);
   TabellaEsiti->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -16,5 +16,5 @@ bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOVADOC_TS
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan --output-on-failure -j2 -L search
 
 # Everything, warnings as errors.
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOVADOC_WERROR=ON
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOVADOC_GUI=ON -DSCOVADOC_BENCH=ON -DSCOVADOC_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j2
