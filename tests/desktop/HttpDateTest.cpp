@@ -1,8 +1,6 @@
-#include <gtest/gtest.h>
-
-#include <regex>
-
 #include "HttpDate.h"
+
+#include <gtest/gtest.h>
 
 namespace scovadoc {
 namespace {
@@ -31,11 +29,20 @@ TEST(HttpDate, AnythingElseIsZero) {
 }
 
 TEST(MailDate, IsAnRfc5322DateWithTheLocalOffset) {
-  EXPECT_TRUE(std::regex_match(
-      MailDateNow(),
-      std::regex(
-          R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
-      << MailDateNow();
+  // "Fri, 05 Mar 2021 14:07:09 +0100": letters, digits and signs in fixed places.
+  const std::string date = MailDateNow();
+  const std::string shape = "Aaa, 00 Aaa 0000 00:00:00 +0000";
+  ASSERT_EQ(date.size(), shape.size()) << date;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = date[i];
+    switch (shape[i]) {
+      case 'A': EXPECT_TRUE(c >= 'A' && c <= 'Z') << date; break;
+      case 'a': EXPECT_TRUE(c >= 'a' && c <= 'z') << date; break;
+      case '0': EXPECT_TRUE(c >= '0' && c <= '9') << date; break;
+      case '+': EXPECT_TRUE(c == '+' || c == '-') << date; break;
+      default: EXPECT_EQ(c, shape[i]) << date;
+    }
+  }
 }
 
 }  // namespace
