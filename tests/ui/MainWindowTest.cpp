@@ -297,6 +297,20 @@ class MainWindowTest : public QObject {
     QVERIFY(ui_.Messages[0].find("\"forse\" is not a valid boolean.") != std::string::npos);
   }
 
+  void settingsThatCannotBeWrittenDoNotStopTheRun() {
+    auto w = NewWindow();
+    std::filesystem::create_directories(w->SettingsFile());  // a folder where the file should be
+    Fill(*w, QString::fromStdString(root_ + "/docs"), "contratto");
+    w->btnIniziaRicerca->click();
+    QCOMPARE(ui_.Messages.size(), size_t(1));
+    QVERIFY(ui_.Messages[0].rfind("Impossibile creare il file \"" + w->SettingsFile() + "\"", 0) == 0);
+    QCOMPARE(w->Results->rowCount(), 2);
+    QVERIFY(!w->SearchInProgress());
+    QVERIFY(w->btnIniziaRicerca->isEnabled());
+    QVERIFY(w->ComboDirOoo->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
   void resetFields() {
     auto w = NewWindow();
     Fill(*w, "/a", "b");
