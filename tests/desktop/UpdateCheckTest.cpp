@@ -13,6 +13,7 @@
 #include "HttpDate.h"
 #include "ProgramSettings.h"
 #include "ScopedEnvironment.h"
+#include "StartupEnvironment.h"
 #include "TestCertificate.h"
 #include "TestSupport.h"
 #include "UpdateCheck.h"
@@ -233,6 +234,34 @@ TEST_F(UpdateCheckTest, HttpsIsVerified) {
   ASSERT_TRUE(trusting.GetLastModified(address, date));
   EXPECT_DOUBLE_EQ(date, Published());
   EXPECT_EQ(address, base_ + "chain/0/scovadoc.zip");
+}
+
+// At the client site the requests go through the proxy named in the settings,
+// on port 8080; elsewhere (explicit "no proxy" here) they go straight.
+TEST_F(UpdateCheckTest, AtTheClientSiteTheProxyOfTheSettingsIsUsed) {
+  StartServer();
+  test::WriteFile(dir_ / "site/App/.keep", "");
+  Settings().Set("site.drive_r", dir_ / "site");
+  Settings().Set("site.proxy_host", "127.0.0.1");
+  ASSERT_EQ(InitStartupEnvironment(Settings()), "");
+  ASSERT_TRUE(SiteMode());
+  THTTPHandler atSite;
+  std::string address = "http://scovadoc.example/lm/scovadoc.zip";
+  TDateTime date = 0;
+  // The name scovadoc.example resolves nowhere: a failure other than "could not
+  // resolve host" (6) shows that 127.0.0.1:8080 was asked instead.
+  EXPECT_FALSE(atSite.GetLastModified(address, date));
+  ASSERT_GE(atSite.Diagnostics().size(), 2u);
+  EXPECT_NE(atSite.Diagnostics()[1], "ResultCode: 6") << AllDiagnostics();
+  atSite.SetProxy("127.0.0.1:" + std::to_string(port_));
+  ASSERT_TRUE(atSite.GetLastModified(address, date)) << AllDiagnostics();
+  EXPECT_DOUBLE_EQ(date, Published());
+  EXPECT_EQ(Requests(), std::vector<std::string>{"http://scovadoc.example/lm/scovadoc.zip"});
+
+  Settings().Set("site.drive_r", "");
+  Settings().Set("site.proxy_host", "");
+  ASSERT_EQ(InitStartupEnvironment(Settings()), "");
+  EXPECT_FALSE(SiteMode());
 }
 
 TEST(UpdateDecision, APackageOfTheSameDayOrLaterIsAnUpdate) {

@@ -4,7 +4,9 @@
 Answers HEAD requests by the first word of the path (see Handler.do_HEAD).
 Prints "<port> <silent-port>" on its first line: the second port accepts
 connections and never answers. With --tls CERT KEY it speaks HTTPS. Every
-request path is appended to --log FILE. Runs until it is killed.
+request path is appended to --log FILE. Asked as a proxy (a whole address in
+the request line), it answers for the path of that address. Runs until it is
+killed.
 """
 import argparse
 import http.server
@@ -33,7 +35,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_HEAD(self):
         with open(self.server.log, "a") as log:
             log.write(self.path + "\n")
-        parts = self.path.strip("/").split("/")
+        path = self.path
+        if path.startswith("http://"):  # asked as a proxy: serve the path of the address
+            path = "/" + path.split("/", 3)[3]
+        parts = path.strip("/").split("/")
         kind = parts[0]
         port = self.server.server_port
         scheme = "https" if self.server.tls else "http"
@@ -55,7 +60,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 target = "%s://127.0.0.1:%d%s" % (scheme, port, target)
             self.reply(301 if left % 2 else 302, [("Location", target)])
         elif kind == "same":  # redirected to itself
-            self.reply(302, [("Location", self.path)])
+            self.reply(302, [("Location", path)])
         elif kind == "missing":
             self.reply(404)
         elif kind == "drop":  # the connection ends without an answer
