@@ -60,9 +60,10 @@ class UpdateCheckTest : public ::testing::Test {
     return std::find(d.begin(), d.end(), line) != d.end();
   }
 
-  std::string AllDiagnostics() const {
+  std::string AllDiagnostics() const { return AllDiagnostics(handler_); }
+  static std::string AllDiagnostics(const THTTPHandler& handler) {
     std::string text;
-    for (const auto& line : handler_.Diagnostics()) text += line + "\n";
+    for (const auto& line : handler.Diagnostics()) text += line + "\n";
     return text;
   }
 
@@ -252,9 +253,9 @@ TEST_F(UpdateCheckTest, AtTheClientSiteTheProxyOfTheSettingsIsUsed) {
   // resolve host" (6) shows that 127.0.0.1:8080 was asked instead.
   EXPECT_FALSE(atSite.GetLastModified(address, date));
   ASSERT_GE(atSite.Diagnostics().size(), 2u);
-  EXPECT_NE(atSite.Diagnostics()[1], "ResultCode: 6") << AllDiagnostics();
+  EXPECT_NE(atSite.Diagnostics()[1], "ResultCode: 6") << AllDiagnostics(atSite);
   atSite.SetProxy("127.0.0.1:" + std::to_string(port_));
-  ASSERT_TRUE(atSite.GetLastModified(address, date)) << AllDiagnostics();
+  ASSERT_TRUE(atSite.GetLastModified(address, date)) << AllDiagnostics(atSite);
   EXPECT_DOUBLE_EQ(date, Published());
   EXPECT_EQ(Requests(), std::vector<std::string>{"http://scovadoc.example/lm/scovadoc.zip"});
 
