@@ -66,8 +66,8 @@ void InstallPendingUpdate(int argc, char** argv) {
   const std::string self = ExecutablePath();
   if (self.empty()) return;
   const std::string pending = PendingUpdateName(self);
-  struct stat selfStat {
-  }, pendingStat{};
+  struct stat selfStat {};
+  struct stat pendingStat {};
   // Unlike on systems that lock a running program's file, nothing here has to
   // wait for the other copy to end: a running file may be replaced or removed.
   if (Exists(self, selfStat) && Exists(pending, pendingStat)) {
