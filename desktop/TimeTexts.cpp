@@ -18,7 +18,7 @@ namespace {
 constexpr int64_t kMsPerDay = 86'400'000;
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+constexpr int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -40,7 +40,7 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(y + (month <= 2));
 }
 
-const int64_t kEpochOffsetDays = -DaysFromCivil(1899, 12, 30);  // 1899-12-30 is day 0
+constexpr int64_t kEpochOffsetDays = -DaysFromCivil(1899, 12, 30);  // 1899-12-30 is day 0
 
 // The first character of a strftime pattern that is neither part of a
 // conversion nor a letter or digit: "%d/%m/%Y" gives "/".

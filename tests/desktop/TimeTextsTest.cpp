@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <clocale>
-#include <regex>
 
 #include "TestSupport.h"
 
@@ -88,13 +87,20 @@ TEST(FileDateTime, PrecisionsAndMissingFiles) {
 TEST(UniqueTempFileName, TimeStampedAndNeverAnExistingFile) {
   test::TempDir dir;
   const std::string first = UniqueTempFileName(dir.path().string(), "pre_", "bat");
-  EXPECT_TRUE(std::regex_match(first, std::regex(".*/pre_\\d{4}(_\\d\\d){5}_\\d{3}\\.bat"))) << first;
+  // folder/pre_yyyy_mm_dd_hh_nn_ss_zzz.bat
+  const std::string name = first.substr(dir.path().string().size() + 1);
+  ASSERT_EQ(name.size(), std::string("pre_2021_03_05_14_07_09_045.bat").size()) << first;
+  EXPECT_EQ(name.substr(0, 4), "pre_");
+  EXPECT_EQ(name.substr(name.size() - 4), ".bat");
+  for (size_t i = 4; i < name.size() - 4; ++i)
+    EXPECT_TRUE(std::string("0123456789_").find(name[i]) != std::string::npos) << first;
   test::WriteFile(first, "");
   const std::string second = UniqueTempFileName(dir.path().string(), "pre_", "bat");
   EXPECT_NE(first, second);
 
-  EXPECT_TRUE(std::regex_match(UniqueTempFileName(dir.path().string() + "/", "", ""),
-                               std::regex(".*/scovadoc\\d{4}.*\\.tmp")));
+  const std::string plain = UniqueTempFileName(dir.path().string() + "/", "", "");
+  EXPECT_EQ(plain.rfind(dir.path().string() + "/scovadoc2", 0), 0u) << plain;
+  EXPECT_EQ(plain.substr(plain.size() - 4), ".tmp");
   EXPECT_EQ(UniqueTempFileName(dir.path().string(), "a", ".eml").find(dir.path().string() + "/a"), 0u);
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,8 @@ class RecordingFrontEnd : public SearchFrontEnd {
   }
 
   static std::string Durationless(const std::string& text) {
-    return std::regex_replace(text, std::regex("Durata: .*$"), "Durata: <d>");
+    const size_t at = text.find("Durata: ");
+    return at == std::string::npos ? text : text.substr(0, at) + "Durata: <d>";
   }
 };
 
