@@ -18,6 +18,7 @@ packages=(
   python3 python3-aiosmtpd desktop-file-utils xvfb xauth
   openssl python3-gi gir1.2-glib-2.0
   ripgrep ugrep unzip zip
+  time  # /usr/bin/time -v: peak memory in the benchmarks
 )
 
 missing=()
