@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <string>
 
 class QAction;
 class QListWidget;
@@ -70,6 +69,8 @@ class TFormEmettiErrori : public QDialog {
   void ListaErroriDblClick();
 
  public:
+  // Before it first shows, the window fits itself to its lines and centres
+  // itself on the work area; once shown, the list has the focus.
   void setVisible(bool visible) override;
 
  protected:

@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QToolButton>
 #include <QtTest>
 #include <filesystem>
