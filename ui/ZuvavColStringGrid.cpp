@@ -16,8 +16,9 @@ std::string RowKey(const FoundDocument& row) {
 }
 
 void TZuvavColStringGrid::AttachGrid(QTableView* view, ResultsModel* model, bool reset) {
-  if (view_) view_->viewport()->removeEventFilter(this);
+  if (viewport_) viewport_->removeEventFilter(this);
   view_ = view;
+  viewport_ = view->viewport();
   model_ = model;
   LastSortedColumn = -1;
   if (reset) model_->ClearColumns();
@@ -73,7 +74,7 @@ std::vector<std::string> TZuvavColStringGrid::AsTextTable() const {
 }
 
 bool TZuvavColStringGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (view_ && watched == view_->viewport() && event->type() == QEvent::Resize) ResizeColumns();
+  if (viewport_ && watched == viewport_.data() && event->type() == QEvent::Resize) ResizeColumns();
   return QObject::eventFilter(watched, event);
 }
 

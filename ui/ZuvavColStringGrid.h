@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class TZuvavColStringGrid : public QObject {
 
  private:
   QTableView* view_ = nullptr;
+  // Compared with what the filter sees, never asked of a view being destroyed.
+  QPointer<QWidget> viewport_;
   ResultsModel* model_ = nullptr;
 };
 
