@@ -23,9 +23,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <utility>
 
+#include "AboutWindow.h"
 #include "AtomicFile.h"
 #include "CheckGroup.h"
+#include "DonationFrame.h"
 #include "FileManager.h"
 #include "MessageListWindow.h"
 #include "PdfConverter.h"
@@ -186,6 +189,8 @@ void TForm1::BuildControls() {
   tools->addWidget(tbEsporta);
   tools->addWidget(tbSalvaCsv);
   tools->addStretch(1);
+  FrameGestPayPal1 = Named(new TFrameGestPayPal, "FrameGestPayPal1");
+  tools->addWidget(FrameGestPayPal1);
   buttons->addLayout(tools);
   options->addWidget(Panel3);
   options->addWidget(GroupBox1);
@@ -462,6 +467,14 @@ void TForm1::RunFinished() {
   LockRequestInputs();
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The first-run about window opens over the shown window, from the event
+  // loop: creation processes pending events, and would open it before.
+  if (std::exchange(aboutAtFirstShow_, false))
+    QMetaObject::invokeMethod(this, &TForm1::MenuItem2Click, Qt::QueuedConnection);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   if (run_.SearchInProgress()) {
     event->ignore();
@@ -495,7 +508,7 @@ std::string TForm1::SaveRequestSettings(int mode) {
     return {};
   }
   if (!std::filesystem::exists(file)) {
-    if (!SiteMode() && options_.ShowAboutAtFirstRun) QMetaObject::invokeMethod(this, &TForm1::MenuItem2Click, Qt::QueuedConnection);
+    aboutAtFirstShow_ = !SiteMode() && options_.ShowAboutAtFirstRun;
     return {};
   }
   SetStatus("Ripristino parametri per ricerca in corso");
@@ -601,8 +614,6 @@ void TForm1::mnuCreaIconaDesktopClick() { CreateShortcut(ExecutablePath(), kProg
 void TForm1::mnuCreaIconaAvvioVeloceClick() { CreateShortcut(ExecutablePath(), kProgramName, 3, {}); }
 void TForm1::MenuItem1Click() { OpenDocument(HelpFilePath()); }
 
-void TForm1::MenuItem2Click() {
-  CurrentUserInterface().ShowInformation("Informazioni", std::string(kProgramName) + " - " + kProgramVersion);
-}
+void TForm1::MenuItem2Click() { ShowAbout(kProgramName, kProgramVersion, this); }
 
 }  // namespace scovadoc

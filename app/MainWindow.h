@@ -30,6 +30,7 @@ class QAction;
 namespace scovadoc {
 
 class CheckGroup;
+class TFrameGestPayPal;
 
 struct MainWindowOptions {
   std::vector<std::string> Arguments;  // the command-line arguments (without the program)
@@ -58,6 +59,7 @@ class TForm1 : public QMainWindow, public SearchFrontEnd {
   QTableView* TabellaEsiti;
   CheckGroup *cgExtValide, *cgFiltriAnal;
   QToolButton *tbEsporta, *tbSalvaCsv;
+  TFrameGestPayPal* FrameGestPayPal1;
   QMenu* PopupMenu1;
   QAction *mnuApriDir, *MenuItem1, *MenuItem2, *MenuItem4, *MenuItem6, *MenuItem7, *mnuCreaIconaDesktop,
       *mnuCreaIconaAvvioVeloce;
@@ -117,6 +119,7 @@ class TForm1 : public QMainWindow, public SearchFrontEnd {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -128,6 +131,7 @@ class TForm1 : public QMainWindow, public SearchFrontEnd {
   std::vector<QWidget*> SettingsControls() const;
 
   MainWindowOptions options_;
+  bool aboutAtFirstShow_ = false;
   SearchRun run_;
 };
 

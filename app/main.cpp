@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include "InstanceChannel.h"
 #include "MainWindow.h"
@@ -19,6 +20,18 @@
 #include "UserInterface.h"
 #include "WindowHelpers.h"
 #include "WorkDirectory.h"
+
+namespace {
+
+// One line on standard output, line ends written as "\r" and "\n".
+void TestHookReport(std::string line) {
+  for (size_t i = 0; (i = line.find_first_of("\r\n", i)) != std::string::npos; i += 2)
+    line.replace(i, 1, line[i] == '\r' ? "\\r" : "\\n");
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace scovadoc;
@@ -38,6 +51,15 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("scovadoc");
   QApplication::setWindowIcon(QIcon(":/scovadoc.svg"));
   QtUserInterface ui;
+  // Test hook: SCOVADOC_TEST_ANSWER=yes|no answers questions, which are reported on stdout with raise requests.
+  const char* testAnswer = std::getenv("SCOVADOC_TEST_ANSWER");
+  if (testAnswer) {
+    const int answer = std::string(testAnswer) == "yes" ? kAnswerYes : kAnswerNo;
+    ui.SetAnswerSource([answer](const std::string& text, const std::string& caption, int) {
+      TestHookReport("question " + caption + " | " + text);
+      return answer;
+    });
+  }
   InstallUserInterface(&ui);
   if (!environmentError.empty()) {
     ShowStandardMessage(0, environmentError);
@@ -58,6 +80,7 @@ int main(int argc, char** argv) {
     notifier = std::make_unique<QSocketNotifier>(listener.Fd(), QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&] {
       if (listener.AcceptRequest() != InstanceRequest::Raise) return;
+      if (testAnswer) TestHookReport("raise");
       window.showNormal();
       window.raise();
       window.activateWindow();

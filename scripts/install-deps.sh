@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libexpat1-dev libinih-dev libcli11-dev libcurl4-openssl-dev
   # the window
   qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-svg-dev  # the program's pictures are SVG
   # the PDF converter
   poppler-utils
   xdg-utils  # xdg-open: a document opened with its associated program

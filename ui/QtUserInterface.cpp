@@ -54,6 +54,7 @@ void QtUserInterface::ShowInformation(const std::string& caption, const std::str
 }
 
 int QtUserInterface::AskQuestion(const std::string& text, const std::string& caption, int flags) {
+  if (answerSource_) return answerSource_(text, caption, flags);
   ArrowWhileOpen arrow;
   // The Windows flags: 4 Yes/No, 48 warning icon, 256 second button default.
   const bool yesNo = (flags & 0xF) == 4;

@@ -2,6 +2,9 @@
 // questions as modal boxes, and pending events processed by Qt.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "UserInterface.h"
 
 namespace scovadoc {
@@ -14,6 +17,14 @@ class QtUserInterface : public UserInterface {
   // The question box; in maker mode a timer brings the application to the
   // front every 5 seconds while it is open.
   int AskQuestion(const std::string& text, const std::string& caption, int flags) override;
+
+  // Answers questions in place of the user (no box is shown); unset, the user
+  // is asked. A hook for tests that drive the whole program.
+  using AnswerSource = std::function<int(const std::string& text, const std::string& caption, int flags)>;
+  void SetAnswerSource(AnswerSource source) { answerSource_ = std::move(source); }
+
+ private:
+  AnswerSource answerSource_;
 };
 
 }  // namespace scovadoc
