@@ -26,7 +26,6 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 660;
 constexpr int kMargin = 24;     // left edge of the labels on the panel
 constexpr int kPanelTop = 96;   // the navy panel starts under the two header lines
-const QColor kNavy(0, 0, 64);
 
 QFont Font(const QString& family, const QString& fallback, int pixels, bool bold = false) {
   QFont font;
@@ -111,7 +110,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   Shape1->setObjectName("Shape1");
   Shape1->setGeometry(0, kPanelTop, kWidth, kHeight - kPanelTop);
   QPalette navy = Shape1->palette();
-  navy.setColor(QPalette::Window, kNavy);
+  navy.setColor(QPalette::Window, QColor(0, 0, 64));
   Shape1->setPalette(navy);
   Shape1->setAutoFillBackground(true);
 

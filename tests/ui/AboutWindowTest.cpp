@@ -185,8 +185,8 @@ class AboutWindowTest : public QObject {
     QVERIFY(w->MemoLicenza->isReadOnly());
     QCOMPARE(w->MemoLicenza->font().families().value(0), QString("Times New Roman"));
     QCOMPARE(w->MemoLicenza->font().pixelSize(), 19);
-    for (const char* part : {"software libero", "GNU General Public License", "versione 3", "qualsiasi versione successiva",
-                             "SENZA ALCUNA GARANZIA", "LICENSE"})
+    for (const char* part : {"software libero", "GNU General Public License", "versione 3",
+                             "qualsiasi versione successiva", "SENZA ALCUNA GARANZIA", "LICENSE"})
       QVERIFY2(notice.contains(part), part);
     QCOMPARE(w->MemoLicenza->textCursor().blockNumber(), 0);
     QCOMPARE(w->MemoLicenza->textCursor().positionInBlock(), 0);
