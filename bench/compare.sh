@@ -70,12 +70,11 @@ n_txt=$(count_kind '*.txt')
 n_pdf=$(count_kind '*.pdf')
 echo "tree: $tree ($size): $n_odf ODF, $n_txt text, $n_pdf PDF documents, $(du -sh "$tree" | cut -f1)"
 echo "phrases: \"$match\" (a few documents), \"$missing\" (none); case-insensitive"
-echo "$(nproc) cores, every tool $jobs at a time; $rounds rounds, interleaved; medians"
-
 if [ $memory_only = 1 ]; then
   peak_memory
   exit 0
 fi
+echo "$(nproc) cores, every tool $jobs at a time; $rounds rounds, interleaved; medians"
 
 kinds=(all odf txt)
 [ "$n_pdf" -gt 0 ] && kinds+=(pdf)
@@ -85,6 +84,9 @@ kinds=(all odf txt)
 cli_ext() { case $1 in all) ;; odf) echo "-e .odt,.ods,.odp" ;; txt) echo "-e .txt" ;; pdf) echo "-e .pdf" ;; esac; }
 ugrep_ext() { case $1 in all) ;; odf) echo "-O odt,ods,odp" ;; txt) echo "-O txt" ;; pdf) echo "-O pdf" ;; esac; }
 rg_glob() { case $1 in all) ;; odf) echo "-g *.odt -g *.ods -g *.odp" ;; txt) echo "-g *.txt" ;; pdf) echo "-g *.pdf" ;; esac; }
+
+# The ODF extensions scovadoc-cli searches: the peers convert the same ones.
+odf_list=$("$cli" --list-extensions | grep -v -x -e .pdf -e .txt | tr -d . | paste -s -d, -)
 
 # One command: KIND PHRASE TOOL. The output of its last run is kept for the
 # agreement check.
@@ -100,11 +102,11 @@ run() {
     scovadoc-cli) "${m[@]}" "$cli" --format paths -j "$jobs" $(cli_ext "$kind") "$text" "$tree" ;;
     # ugrep takes the last --filter only: both conversions go in one.
     ugrep) "${m[@]}" ugrep -r -l -i -F -J "$jobs" $(ugrep_ext "$kind") \
-             --filter='odt,ods,odp:unzip -p % content.xml,pdf:pdftotext % -' -- "$text" "$tree" ;;
+             --filter="$odf_list:unzip -p % content.xml,pdf:pdftotext % -" -- "$text" "$tree" ;;
     # The tree lies under the repository's ignored cache: --no-ignore.
     rg) set -f
         "${m[@]}" rg --no-ignore -l -i -F -j "$jobs" $(rg_glob "$kind") \
-          --pre "$pre" --pre-glob '*.{odt,ods,odp,pdf}' -- "$text" "$tree"
+          --pre "$pre" --pre-glob "*.{$odf_list,pdf}" -- "$text" "$tree"
         set +f ;;
     converter) "${m[@]}" bash -c 'find "$1" -type f -name "*.pdf" -print0 |
                  xargs -0 -P "$2" -I{} pdftotext -layout {} - > /dev/null' converter "$tree" "$jobs" ;;

@@ -28,8 +28,8 @@ folder=$root/bench/.cache/text
 file=$folder/italiano-100MB.txt
 mkdir -p "$folder"
 phrases=(--sensitive_phrase="$sensitive" --insensitive_phrase="$insensitive")
-# The benchmark writes the file when it is missing; this pass runs nothing else.
-"$bench" --text_file="$file" "${phrases[@]}" --benchmark_filter=NONE >/dev/null
+# The benchmark writes the file when it is missing; this pass only lists.
+"$bench" --text_file="$file" "${phrases[@]}" --benchmark_list_tests=true >/dev/null
 bytes=$(stat -c %s "$file")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/text-bench-XXXXXX")

@@ -63,7 +63,7 @@ peak_full=$(peak "$cli" -e .txt -j "$jobs" "$phrase" "$tree")
 
 echo "tree: $tree"
 echo "files: $(cat "$work/find.out"); $rounds rounds; -j $jobs; $(nproc) cores; medians"
-echo "summary of the full run: $(tail -1 "$work/full.err")"
+echo "candidates of the full run: $(sed -n 's/.* su \([0-9.]*\) .*/\1/p' "$work/full.err")"
 "${measure[@]}" table --log "$log" --ratio walk/find --ratio full/find --ratio "full/rg -F -l"
 echo "(goal: walk / find at most 1.50)"
 echo "peak memory (/usr/bin/time -v, maximum resident set size): walk only $((peak_walk / 1024)) MB," \
