@@ -1,17 +1,12 @@
 #include "HttpDate.h"
 
+#include "AsciiText.h"
 #include <cstdio>
 #include <ctime>
 #include <sstream>
 
 namespace scovadoc {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool ReadNumber(const std::string& text, int& value) {
   if (text.empty() || text.size() > 4) return false;

@@ -1,5 +1,6 @@
 #include "Mail.h"
 
+#include "AsciiText.h"
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,18 +24,6 @@
 
 namespace scovadoc {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string AsciiUpper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 bool IsTrue(const std::string& value) {
   const std::string v = AsciiUpper(Trim(value));

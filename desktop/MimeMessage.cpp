@@ -1,5 +1,6 @@
 #include "MimeMessage.h"
 
+#include "AsciiText.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,12 +13,6 @@
 
 namespace scovadoc {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 // A header value on one line: CR, LF and other control bytes become spaces.
 std::string OneLine(const std::string& text) {
@@ -57,7 +52,7 @@ std::string DisplayName(const std::string& name) {
 std::string AddressList(const std::vector<std::string>& addresses) {
   std::string list;
   for (const std::string& address : addresses) {
-    const std::string trimmed = Trim(OneLine(address));
+    const std::string trimmed = Trim(OneLine(address), " \t");
     if (trimmed.empty()) continue;
     if (!list.empty()) list += ",\r\n ";
     list += trimmed;
@@ -210,19 +205,19 @@ std::string BareAddress(const std::string& address) {
   const auto open = address.rfind('<');
   const auto close = address.rfind('>');
   if (open != std::string::npos && close != std::string::npos && close > open)
-    return Trim(address.substr(open + 1, close - open - 1));
-  return Trim(address);
+    return Trim(address.substr(open + 1, close - open - 1), " \t");
+  return Trim(address, " \t");
 }
 
 std::string ComposeMessage(const MailMessage& message, const std::string& date, const std::string& messageId,
                            const std::string& boundary) {
-  const std::string sender = Trim(OneLine(message.SenderAddress));
+  const std::string sender = Trim(OneLine(message.SenderAddress), " \t");
   std::string headers = "Date: " + OneLine(date) + "\r\n";
   if (!sender.empty()) {
-    const std::string name = Trim(OneLine(message.SenderName));
+    const std::string name = Trim(OneLine(message.SenderName), " \t");
     headers += "From: " + (name.empty() ? "" : DisplayName(name) + " ") + "<" + sender + ">\r\n";
   }
-  std::string replyTo = Trim(OneLine(message.ReplyTo));
+  std::string replyTo = Trim(OneLine(message.ReplyTo), " \t");
   if (replyTo.empty()) replyTo = sender;
   if (!replyTo.empty()) headers += "Reply-To: " + replyTo + "\r\n";
   if (const std::string to = AddressList(message.To); !to.empty()) headers += "To: " + to + "\r\n";

@@ -1,5 +1,6 @@
 #include "ProcessList.h"
 
+#include "AsciiText.h"
 #include <dirent.h>
 #include <unistd.h>
 
@@ -62,12 +63,6 @@ void ReadStatus(const std::string& procDir, ProcessRecord& record) {
       if (fields >> kib) record.WorkingSet = kib * 1024;
     }
   }
-}
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ProgramLauncher.h"
 
+#include "AsciiText.h"
 #include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
@@ -285,12 +286,6 @@ std::vector<std::string> EditorCommand() {
   return {};
 }
 
-std::string TrimBlanks(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 // Length of the UTF-8 sequence starting at `p` (at most `left` bytes), or 1 when
 // it is not a valid one.
 size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
@@ -387,8 +382,8 @@ void OpenInEditor(const std::string& files, int line, int /*column*/, bool /*pau
   size_t start = 0;
   for (;;) {
     const size_t semicolon = files.find(';', start);
-    const std::string part = TrimBlanks(files.substr(start, semicolon == std::string::npos ? std::string::npos
-                                                                                             : semicolon - start));
+    const size_t length = semicolon == std::string::npos ? std::string::npos : semicolon - start;
+    const std::string part = Trim(files.substr(start, length), " \t");
     if (Exists(part)) {
       parts.push_back(Absolute(part));
     } else {

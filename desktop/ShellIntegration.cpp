@@ -1,5 +1,6 @@
 #include "ShellIntegration.h"
 
+#include "AsciiText.h"
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,12 +82,6 @@ std::string WindowsKeyName(const std::string& executablePath) {
   std::string name = cut == std::string::npos ? executablePath : executablePath.substr(cut + 1);
   if (auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
   return name;
-}
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {

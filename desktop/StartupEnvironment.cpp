@@ -1,5 +1,6 @@
 #include "StartupEnvironment.h"
 
+#include "AsciiText.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -22,12 +23,6 @@ struct Environment {
   bool siteMode = false, makerMode = false, developmentBuild = false, initialised = false;
 };
 Environment env;
-
-std::string AsciiUpper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 bool IsFolder(const std::string& path) {
   struct stat st {};

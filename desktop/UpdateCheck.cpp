@@ -1,5 +1,6 @@
 #include "UpdateCheck.h"
 
+#include "AsciiText.h"
 #include <curl/curl.h>
 
 #include <memory>
@@ -16,18 +17,6 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 constexpr const char* kNotFound = "File non trovato sul server: ";
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 

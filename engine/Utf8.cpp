@@ -65,19 +65,6 @@ void AsciiUpperInPlace(char* data, size_t size) {
   }
 }
 
-std::string AsciiUpper(std::string_view text) {
-  std::string out(text);
-  AsciiUpperInPlace(out.data(), out.size());
-  return out;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 size_t Utf8Length(std::string_view text) {
   size_t n = 0;
   for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "AsciiText.h"
+
 namespace scovadoc {
 
 // The text decoded as UTF-8 and encoded again: well-formed text comes back
@@ -20,8 +22,6 @@ bool IsAscii(std::string_view text);
 
 // "a" to "z" become "A" to "Z"; every other byte stays.
 void AsciiUpperInPlace(char* data, size_t size);
-std::string AsciiUpper(std::string_view text);
-std::string AsciiLower(std::string_view text);
 
 // Number of code points: bytes that are not UTF-8 continuation bytes.
 size_t Utf8Length(std::string_view text);
