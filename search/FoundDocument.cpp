@@ -20,6 +20,17 @@ FoundDocument MakeFoundDocument(const std::string& path, const std::string& date
   return d;
 }
 
+const std::string& FoundDocument::Cell(size_t column) const {
+  switch (column) {
+    case 0: return Directory;
+    case 1: return Name;
+    case 2: return Type;
+    case 3: return LastModified;
+    case 4: return Size;
+    default: return Title;
+  }
+}
+
 std::string FoundDocument::Path() const {
   if (Directory.empty()) return Name;
   return Directory.back() == '/' ? Directory + Name : Directory + "/" + Name;

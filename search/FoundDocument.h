@@ -15,6 +15,8 @@ struct FoundDocument {
   std::string Title;         // always empty; its column is hidden
 
   std::array<std::string, 6> Cells() const { return {Directory, Name, Type, LastModified, Size, Title}; }
+  // One cell, without copying the row (sorting and painting ask for many).
+  const std::string& Cell(size_t column) const;
   // The document's full path again: directory, "/", name.
   std::string Path() const;
 };

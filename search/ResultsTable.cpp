@@ -137,7 +137,7 @@ SortOrder ToggleSort(std::vector<ColumnSpec>& columns, int column) {
 void SortFoundDocuments(std::vector<FoundDocument>& rows, int column, SortOrder order) {
   const size_t col = static_cast<size_t>(column);
   std::stable_sort(rows.begin(), rows.end(), [&](const FoundDocument& x, const FoundDocument& y) {
-    return CompareCellTexts(x.Cells()[col], y.Cells()[col], order.CompareType, order.Descending) < 0;
+    return CompareCellTexts(x.Cell(col), y.Cell(col), order.CompareType, order.Descending) < 0;
   });
 }
 

@@ -42,7 +42,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   const FoundDocument& row = rows_[static_cast<size_t>(index.row())];
   const size_t column = static_cast<size_t>(index.column());
   switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(row.Cells()[column]);
+    case Qt::DisplayRole: return QString::fromStdString(row.Cell(column));
     case Qt::TextAlignmentRole: {
       const int a = columns_[column].Alignment;
       const Qt::Alignment h = a == kAlignRight ? Qt::AlignRight : a == kAlignCentre ? Qt::AlignHCenter : Qt::AlignLeft;
