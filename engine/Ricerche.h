@@ -41,7 +41,7 @@ class TRicerche : public TextMatcher {
   // Searches one document. workTag keeps the work files of documents searched at
   // the same time apart (the worker passes the document's index). A document
   // that cannot be read gives code 2; only the PDF branch may throw, with
-  // "Unable to create file" or "Unable to open file" (the worker retries the latter).
+  // "Unable to open file" when the converter's outcome file cannot be read (the worker retries it).
   void RicercaPerEstensione(const std::string& path, const std::string& workTag);
 
   // Plain text, read line by line (CR, LF or CR LF end a line). Returns 0, 1 or 2.
