@@ -9,9 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "Ricerche.h"
 #include "Utf8.h"
@@ -39,9 +40,13 @@ int TRicerche::SearchTextFile(const std::string& path) {
   struct stat st {};
   if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return kUnreadable;
 
-  std::vector<char> block(kBlockSize);
+  // Most text files are a few kilobytes: the buffer is sized to the file and
+  // left uninitialised, since zeroing a megabyte for each cost more than
+  // searching it.
+  const size_t blockSize = std::min<size_t>(kBlockSize, static_cast<size_t>(st.st_size) + 1);
+  const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
   std::string carried;  // tail of earlier text + the lines since the last match
-  carried.reserve(kMatchEvery + kBlockSize / 4);
+  carried.reserve(std::min(kMatchEvery + kBlockSize / 4, blockSize + 256));
   std::string partial;  // a line cut by the end of a block
   bool skipLf = false;  // the last line ended with CR: a LF right after belongs to it
   bool anyLine = false;
@@ -52,11 +57,7 @@ int TRicerche::SearchTextFile(const std::string& path) {
     const size_t start = carried.size();
     carried.append(data, size);
     if (!CaseSensitive) AsciiUpperInPlace(carried.data() + start, size);
-    if (!IsAscii(std::string_view(carried.data() + start, size))) {
-      std::string normal = NormaliseUtf8(std::string_view(carried.data() + start, size));
-      carried.resize(start);
-      carried += normal;
-    }
+    NormaliseUtf8InPlace(carried.data() + start, size);
   };
   auto matchCarried = [&]() {
     if (MatchText(carried, true)) return true;
@@ -65,13 +66,13 @@ int TRicerche::SearchTextFile(const std::string& path) {
   };
 
   for (;;) {
-    ssize_t got = ::read(file.fd, block.data(), block.size());
+    ssize_t got = ::read(file.fd, block.get(), blockSize);
     if (got < 0) {
       if (errno == EINTR) continue;
       return kUnreadable;
     }
     if (got == 0) break;
-    const char* p = block.data();
+    const char* p = block.get();
     const char* end = p + got;
     if (skipLf && p < end && *p == '\n') ++p;
     skipLf = false;

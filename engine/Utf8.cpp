@@ -1,5 +1,9 @@
 #include "Utf8.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace scovadoc {
 namespace {
 
@@ -22,39 +26,39 @@ size_t WellFormedLength(const unsigned char* p, size_t left) {
 
 }  // namespace
 
-bool IsAscii(std::string_view text) {
-  // Or-reduce in plain loops the compiler vectorises.
-  unsigned char acc = 0;
-  for (char c : text) acc |= static_cast<unsigned char>(c);
-  return acc < 0x80;
-}
-
-void AppendNormalisedUtf8(std::string& out, std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
+void NormaliseUtf8InPlace(char* data, size_t size) {
+  auto* p = reinterpret_cast<unsigned char*>(data);
   size_t i = 0;
-  while (i < n) {
-    // Copy a run of ASCII bytes at once.
-    size_t j = i;
-    while (j < n && p[j] < 0x80) ++j;
-    out.append(text.data() + i, j - i);
-    i = j;
-    if (i == n) break;
-    const size_t len = WellFormedLength(p + i, n - i);
+  while (i < size) {
+    if (i + 8 <= size) {
+      // Eight bytes at a time; on a byte with its high bit set, jump to it.
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      const uint64_t high = word & 0x8080808080808080ull;
+      if (high == 0) {
+        i += 8;
+        continue;
+      }
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                 : std::countl_zero(high);
+      i += static_cast<size_t>(bit) / 8;
+    } else if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t len = WellFormedLength(p + i, size - i);
     if (len == 0) {
-      out += '?';
+      p[i] = '?';
       ++i;
     } else {
-      out.append(text.data() + i, len);
       i += len;
     }
   }
 }
 
 std::string NormaliseUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendNormalisedUtf8(out, text);
+  std::string out(text);
+  NormaliseUtf8InPlace(out.data(), out.size());
   return out;
 }
 

@@ -14,11 +14,9 @@ namespace scovadoc {
 // unchanged; each byte that cannot start or continue a well-formed sequence
 // (overlong forms, surrogates and values past U+10FFFF included) becomes "?".
 std::string NormaliseUtf8(std::string_view text);
-// The same, appended to out.
-void AppendNormalisedUtf8(std::string& out, std::string_view text);
-
-// True when no byte has its high bit set (such text is its own normal form).
-bool IsAscii(std::string_view text);
+// The same in place. The size never changes (one "?" for each bad byte), so
+// a caller can normalise text where it already lies, without allocating.
+void NormaliseUtf8InPlace(char* data, size_t size);
 
 // "a" to "z" become "A" to "Z"; every other byte stays.
 void AsciiUpperInPlace(char* data, size_t size);

@@ -24,11 +24,21 @@ TEST(NormaliseUtf8, ReplacesEachBadByteWithAQuestionMark) {
   for (const auto& c : cases) EXPECT_EQ(NormaliseUtf8(c.in), c.out) << c.in;
 }
 
+TEST(NormaliseUtf8, FindsBadBytesAtEveryOffsetOfLongerText) {
+  // Long ASCII runs are skipped eight bytes at a time: a sequence at any
+  // offset, in the middle or the ragged end, must still be checked.
+  for (size_t at = 0; at <= 20; ++at) {
+    const std::string before(at, 'a'), after(20 - at, 'b');
+    EXPECT_EQ(NormaliseUtf8(before + "\xE0" + after), before + "?" + after) << at;
+    EXPECT_EQ(NormaliseUtf8(before + "\xC3\xA0" + after), before + "\xC3\xA0" + after) << at;
+    EXPECT_EQ(NormaliseUtf8(before + "\xE2\x82\xAC\x80" + after), before + "\xE2\x82\xAC?" + after) << at;
+    EXPECT_EQ(NormaliseUtf8(before + "\xF0\x9F\x98"), before + "???") << at;
+  }
+}
+
 TEST(Utf8, AsciiCaseAndLength) {
   EXPECT_EQ(AsciiUpper("perché Zz{"), "PERCHé ZZ{");
   EXPECT_EQ(AsciiLower("PERCHÉ .ODT"), "perchÉ .odt");
-  EXPECT_TRUE(IsAscii("abc\x7F"));
-  EXPECT_FALSE(IsAscii("abc\x80"));
   EXPECT_EQ(Utf8Length("città"), 5u);
   EXPECT_EQ(Utf8Length(""), 0u);
 }
