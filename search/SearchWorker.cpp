@@ -1,11 +1,8 @@
 #include "SearchWorker.h"
 
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <system_error>
 
 #include "Ricerche.h"
 
@@ -34,24 +31,10 @@ TMyThreadBase::TMyThreadBase(int32_t slot, std::shared_ptr<TThreadPool> pool)
 TMyThreadBase::~TMyThreadBase() { Pool->ReleaseSlot(SlotIndex); }
 
 void TMyThreadBase::Start() {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, kStackSize);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  const int rc = pthread_create(&thread, &attr, &ThreadMain, this);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) throw std::system_error(rc, std::generic_category(), "pthread_create");
-}
-
-void* TMyThreadBase::ThreadMain(void* self) {
-  auto* thread = static_cast<TMyThreadBase*>(self);
-  // A name that perf and gdb show: "scovadoc-w" and the slot.
-  const std::string name = "scovadoc-w" + std::to_string(thread->SlotIndex);
-  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-  thread->Execute();  // catches everything itself
-  delete thread;
-  return nullptr;
+  Pool->RunOnSlotThread(SlotIndex, [this] {
+    Execute();  // catches everything itself
+    delete this;
+  });
 }
 
 void TMyThread::ReportError(const std::string& text) {

@@ -42,8 +42,6 @@ DocumentOutcome SearchWithEngine(const TMyThread& job);
 
 class TMyThreadBase {
  public:
-  static constexpr size_t kStackSize = 4 * 1024 * 1024;
-
   // The thread starts with Start(). The slot is not recorded in the pool here:
   // the dispatcher does that.
   TMyThreadBase(int32_t slot, std::shared_ptr<TThreadPool> pool);
@@ -52,9 +50,9 @@ class TMyThreadBase {
   TMyThreadBase(const TMyThreadBase&) = delete;
   TMyThreadBase& operator=(const TMyThreadBase&) = delete;
 
-  // Creates the thread (4 MiB stack, named, detached); the object deletes itself
-  // when Execute returns. Throws std::system_error when no thread can be made,
-  // and the object then still belongs to the caller.
+  // Runs Execute on the slot's thread; the object deletes itself when Execute
+  // returns. Throws std::system_error when the slot has no thread and none can
+  // be made, and the object then still belongs to the caller.
   void Start();
 
   const int32_t SlotIndex;
@@ -62,9 +60,6 @@ class TMyThreadBase {
  protected:
   virtual void Execute() = 0;
   const std::shared_ptr<TThreadPool> Pool;
-
- private:
-  static void* ThreadMain(void* self);
 };
 
 class TMyThread : public TMyThreadBase {

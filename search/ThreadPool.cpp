@@ -1,10 +1,13 @@
 #include "ThreadPool.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "UserInterface.h"
@@ -16,12 +19,77 @@ int16_t DefaultConcurrency = 2;
 int16_t MaxConcurrency = 4;
 int16_t RequestedConcurrency = 2;
 
+struct TThreadPool::SlotThread {
+  int slot;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::function<void()> job;  // guarded by lock
+  bool quit = false;          // guarded by lock
+};
+
 TThreadPool::TThreadPool(int16_t count)
     : slotCount_(count > 0 ? count : MaxConcurrency),
       limit_(count > 0 ? count : std::min(DefaultConcurrency, MaxConcurrency)),
-      slots_(static_cast<size_t>(slotCount_)) {}
+      slots_(static_cast<size_t>(slotCount_)),
+      slotThreads_(static_cast<size_t>(slotCount_)) {}
 
-TThreadPool::~TThreadPool() = default;
+TThreadPool::~TThreadPool() {
+  // Every job held a reference to the pool: none is queued or running now.
+  for (const auto& thread : slotThreads_) {
+    if (!thread) continue;
+    std::lock_guard<std::mutex> guard(thread->lock);
+    thread->quit = true;
+    thread->wake.notify_one();
+  }
+}
+
+void TThreadPool::RunOnSlotThread(int slot, std::function<void()> job) {
+  std::shared_ptr<SlotThread> thread;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    thread = slotThreads_[static_cast<size_t>(slot)];
+  }
+  if (!thread) {
+    thread = std::make_shared<SlotThread>();
+    thread->slot = slot;
+    auto* state = new std::shared_ptr<SlotThread>(thread);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kStackSize);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t id;
+    const int rc = pthread_create(&id, &attr, &SlotThreadMain, state);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+      delete state;
+      throw std::system_error(rc, std::generic_category(), "pthread_create");
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    slotThreads_[static_cast<size_t>(slot)] = thread;
+  }
+  std::lock_guard<std::mutex> guard(thread->lock);
+  thread->job = std::move(job);
+  thread->wake.notify_one();
+}
+
+void* TThreadPool::SlotThreadMain(void* state) {
+  const std::shared_ptr<SlotThread> thread = std::move(*static_cast<std::shared_ptr<SlotThread>*>(state));
+  delete static_cast<std::shared_ptr<SlotThread>*>(state);
+  // A name that perf and gdb show: "scovadoc-w" and the slot.
+  const std::string name = "scovadoc-w" + std::to_string(thread->slot);
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+  std::unique_lock<std::mutex> guard(thread->lock);
+  for (;;) {
+    thread->wake.wait(guard, [&] { return thread->job || thread->quit; });
+    if (!thread->job) return nullptr;
+    std::function<void()> job = std::move(thread->job);
+    thread->job = nullptr;
+    guard.unlock();
+    job();  // may end the pool, which sets quit
+    job = nullptr;
+    guard.lock();
+  }
+}
 
 int16_t TThreadPool::TryClaimSlot() {
   if (Terminated) return -1;

@@ -1,7 +1,8 @@
 // TThreadPool: hands out a bounded number of numbered slots to the search
-// workers, lets the main thread wait for a free slot and for the end of every
-// job, and carries the hand-over by which a worker has work run on the main
-// thread while it waits.
+// workers, runs each slot's jobs one after another on a thread of the slot's
+// own, lets the main thread wait for a free slot and for the end of every job,
+// and carries the hand-over by which a worker has work run on the main thread
+// while it waits.
 //
 // Every wait of the main thread is in steps of at most 100 ms that serve the
 // hand-overs and let the front end process its events, so the window stays
@@ -70,6 +71,13 @@ class TThreadPool : public std::enable_shared_from_this<TThreadPool> {
   void AssignThread(int slot, TMyThreadBase* thread);
   // The job's destructor frees its slot.
   void ReleaseSlot(int slot);
+  // Main thread: runs job on the slot's thread, making that thread (4 MiB
+  // stack, named after the slot) on the slot's first job. A document takes
+  // less time to search than a thread takes to make, so the thread is kept
+  // for the slot's later jobs until the pool goes. Throws std::system_error
+  // when the thread cannot be made; job has then not been taken.
+  void RunOnSlotThread(int slot, std::function<void()> job);
+  static constexpr size_t kStackSize = 4 * 1024 * 1024;
   // Worker: runs `work` on the main thread and returns once it has run. After
   // Close() it returns at once without running it.
   void RunOnMainThread(std::function<void()> work);
@@ -88,6 +96,9 @@ class TThreadPool : public std::enable_shared_from_this<TThreadPool> {
     bool done = false;
   };
 
+  struct SlotThread;
+  static void* SlotThreadMain(void* state);
+
   // One step of a main-thread wait: at most 100 ms, less when something changes.
   void WaitStep();
 
@@ -99,6 +110,10 @@ class TThreadPool : public std::enable_shared_from_this<TThreadPool> {
   std::deque<HandOver*> handOvers_;  // guarded by lock_
   bool closed_ = false;              // guarded by lock_
   uint64_t changes_ = 0;             // guarded by lock_; counts what WaitStep waits for
+  // Each slot's thread, once made. Shared with the thread, which outlives
+  // the pool when the pool goes away on it (its last job held the last
+  // reference); the pool's destructor only tells the threads to end.
+  std::vector<std::shared_ptr<SlotThread>> slotThreads_;  // guarded by lock_
 };
 
 // The pool of the running search, or nullptr; set and cleared by the run on the

@@ -101,6 +101,47 @@ TEST(ThreadPool, ClaimWaitsForASlotFreedByAJob) {
   EXPECT_EQ(handedOver, 1);
 }
 
+// A job that records the thread it ran on.
+class IdJob : public TMyThreadBase {
+ public:
+  IdJob(int slot, std::shared_ptr<TThreadPool> pool, std::thread::id& ranOn)
+      : TMyThreadBase(slot, std::move(pool)), ranOn_(ranOn) {}
+
+ protected:
+  void Execute() override { ranOn_ = std::this_thread::get_id(); }
+
+ private:
+  std::thread::id& ranOn_;
+};
+
+TEST(ThreadPool, ASlotRunsItsSuccessiveJobsOnOneThreadOfItsOwn) {
+  auto pool = std::make_shared<TThreadPool>(2);
+  std::vector<std::thread::id> ranOn(4);
+  std::vector<int> slots;
+  for (auto& id : ranOn) {
+    const int slot = pool->ClaimFreeSlot();
+    slots.push_back(slot);
+    auto* job = new IdJob(slot, pool, id);
+    pool->AssignThread(slot, job);
+    job->Start();
+    pool->WaitForAll();  // the next claim gets slot 0 again
+  }
+  EXPECT_EQ(slots, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_NE(ranOn[0], std::this_thread::get_id());
+  EXPECT_EQ(ranOn[1], ranOn[0]);
+  EXPECT_EQ(ranOn[3], ranOn[0]);
+  // Slot 0 held: the next job goes to slot 1, which has a thread of its own.
+  ASSERT_EQ(pool->ClaimFreeSlot(), 0);
+  std::thread::id other;
+  auto* job = new IdJob(pool->ClaimFreeSlot(), pool, other);
+  ASSERT_EQ(job->SlotIndex, 1);
+  pool->AssignThread(1, job);
+  job->Start();
+  pool->WaitForAll();
+  EXPECT_NE(other, ranOn[0]);
+  EXPECT_NE(other, std::this_thread::get_id());
+}
+
 TEST(ThreadPool, HandOversAfterCloseReturnWithoutRunning) {
   TThreadPool pool(1);
   pool.Close();
