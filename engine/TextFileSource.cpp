@@ -50,6 +50,8 @@ int TRicerche::SearchTextFile(const std::string& path) {
   std::string partial;  // a line cut by the end of a block
   bool skipLf = false;  // the last line ended with CR: a LF right after belongs to it
   bool anyLine = false;
+  size_t total = 0;     // bytes read so far
+  bool atEnd = false;
 
   auto appendLine = [&](const char* data, size_t size) {
     if (anyLine && WholeWordMatching) carried += '\n';
@@ -72,6 +74,10 @@ int TRicerche::SearchTextFile(const std::string& path) {
       return kUnreadable;
     }
     if (got == 0) break;
+    total += static_cast<size_t>(got);
+    // A short read that reaches the size the file had when opened is its
+    // end: no further read just to be told so (one call saved per file).
+    atEnd = static_cast<size_t>(got) < blockSize && total >= static_cast<size_t>(st.st_size);
     const char* p = block.get();
     const char* end = p + got;
     if (skipLf && p < end && *p == '\n') ++p;
@@ -102,6 +108,7 @@ int TRicerche::SearchTextFile(const std::string& path) {
       }
     }
     if (carried.size() >= kMatchEvery && matchCarried()) return kFound;
+    if (atEnd) break;
   }
   if (!partial.empty()) appendLine(partial.data(), partial.size());
   return !carried.empty() && matchCarried() ? kFound : kNotFound;

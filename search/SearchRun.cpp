@@ -1,5 +1,7 @@
 #include "SearchRun.h"
 
+#include <unistd.h>
+
 #include <system_error>
 #include <thread>
 
@@ -28,7 +30,8 @@ SearchRun::SearchRun(SearchFrontEnd& frontEnd)
     : SiteMode(scovadoc::SiteMode()),
       MakerMode(scovadoc::MakerMode()),
       Mounts{Settings().Get("site.drive_r"), Settings().Get("site.drive_v")},
-      frontEnd_(frontEnd) {}
+      frontEnd_(frontEnd),
+      processId_(std::to_string(::getpid())) {}
 
 void SearchRun::ServeMainThread() {
   if (pool_) pool_->ServeHandOvers();
@@ -171,6 +174,9 @@ void SearchRun::DispatchDocument(size_t index, const std::string& path, const st
     thread->SearchText = request.SearchText;
     thread->FileName = path;
     thread->IndexText = std::to_string(index);
+    // The work folder is the user's, shared by every copy of the program that
+    // runs: the process id keeps their work files apart too.
+    thread->WorkTag = processId_ + "-" + thread->IndexText;
     thread->DateText = dateText;
     thread->SizeText = sizeText;
     thread->Owner = this;

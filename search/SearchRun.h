@@ -65,6 +65,7 @@ class SearchRun : public WorkerOwner {
   std::vector<std::string> failed_;
   std::shared_ptr<TThreadPool> pool_;
   TNewCercaFile* walker_ = nullptr;
+  const std::string processId_;  // asked once, not for every document
 };
 
 }  // namespace scovadoc

@@ -1,8 +1,6 @@
 #include "SearchWorker.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
 
 #include "Ricerche.h"
 
@@ -19,9 +17,7 @@ DocumentOutcome SearchWithEngine(const TMyThread& job) {
   engine.TidySpaces = job.TidySpaces;
   engine.StopFlag = &job.StopFlag();
   engine.SetSearchText(job.SearchText);
-  // The work folder is the user's, shared by every copy of the program that
-  // runs: the process id keeps their work files apart too.
-  engine.RicercaPerEstensione(job.FileName, std::to_string(::getpid()) + "-" + job.IndexText);
+  engine.RicercaPerEstensione(job.FileName, job.WorkTag);
   return {engine.ResultCode, engine.Message, engine.Title, std::move(engine.UserMessages)};
 }
 
@@ -44,8 +40,7 @@ void TMyThread::ReportError(const std::string& text) {
 
 void TMyThread::Execute() {
   try {
-    struct stat st {};
-    const bool existedAtStart = ::stat(FileName.c_str(), &st) == 0;
+    int existed = -1;  // whether the file existed when the job began; -1 not asked yet
     for (;;) {
       bool success = true;
       std::string failure;
@@ -66,11 +61,18 @@ void TMyThread::Execute() {
         success = false;
         failure = "errore sconosciuto";
       }
-      // A file another program holds open is tried again until the run stops.
+      // A file another program holds open is tried again until the run stops,
+      // if it existed when the job began. That is asked at the first such
+      // failure, not before every document: a file missing then is taken as
+      // missing from the start.
       bool retry = false;
-      if (!success && failure.rfind("Unable to open file", 0) == 0 && existedAtStart) {
-        retry = true;
-        Pool->SleepUnlessTerminated(RetryDelay);
+      if (!success && failure.rfind("Unable to open file", 0) == 0) {
+        if (existed < 0) {
+          struct stat st {};
+          existed = ::stat(FileName.c_str(), &st) == 0;
+        }
+        retry = existed == 1;
+        if (retry) Pool->SleepUnlessTerminated(RetryDelay);
       }
       if (retry && !Pool->Terminated) continue;
       if (!success)

@@ -71,7 +71,8 @@ class TMyThread : public TMyThreadBase {
        TidySpaces = false;
   std::string SearchText;
   std::string FileName;
-  std::string IndexText;  // the document's position in the candidate list: its work-file tag
+  std::string IndexText;  // the document's position in the candidate list
+  std::string WorkTag;    // names the document's work files: process id and IndexText
   std::string DateText;
   std::string SizeText;
   WorkerOwner* Owner = nullptr;

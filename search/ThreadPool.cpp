@@ -67,8 +67,10 @@ void TThreadPool::RunOnSlotThread(int slot, std::function<void()> job) {
     std::lock_guard<std::mutex> guard(lock_);
     slotThreads_[static_cast<size_t>(slot)] = thread;
   }
-  std::lock_guard<std::mutex> guard(thread->lock);
-  thread->job = std::move(job);
+  {
+    std::lock_guard<std::mutex> guard(thread->lock);
+    thread->job = std::move(job);
+  }
   thread->wake.notify_one();
 }
 
@@ -173,11 +175,15 @@ void TThreadPool::AssignThread(int slot, TMyThreadBase* thread) {
 }
 
 void TThreadPool::ReleaseSlot(int slot) {
-  std::lock_guard<std::mutex> guard(lock_);
-  PoolSlot& s = slots_[static_cast<size_t>(slot)];
-  s.Busy = false;
-  s.Thread = nullptr;
-  ++changes_;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    PoolSlot& s = slots_[static_cast<size_t>(slot)];
+    s.Busy = false;
+    s.Thread = nullptr;
+    ++changes_;
+  }
+  // Told after unlocking: the woken main thread does not at once block on
+  // the lock still held here. Once per document, so it shows.
   changed_.notify_all();
 }
 
