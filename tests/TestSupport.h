@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace scovadoc::test {
 
@@ -44,6 +45,15 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The parts of bytes that end with a NUL, as the argument recorder writes them.
+inline std::vector<std::string> SplitAtNul(const std::string& bytes) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t nul; (nul = bytes.find('\0', start)) != std::string::npos; start = nul + 1)
+    parts.push_back(bytes.substr(start, nul - start));
+  return parts;
 }
 
 inline std::string Fixture(const std::string& relative) { return std::string(SCOVADOC_FIXTURES) + "/" + relative; }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "RunProgram.h"
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 
 namespace scovadoc {
@@ -101,11 +102,10 @@ TEST_F(CliTest, RefusedRequests) {
   EXPECT_EQ(ext.Status, 2);
   EXPECT_TRUE(ext.Err.starts_with("Estensione del file non valida: \".doc\"")) << ext.Err;
   // No converter anywhere: ".pdf" is not offered.
-  const std::string path = std::getenv("PATH");
-  ::setenv("PATH", "/nonexistent", 1);
+  test::ScopedEnvironment environment;
+  environment.Set("PATH", "/nonexistent");
   auto pdf = Cli({"-e", ".pdf", "contratto", root});
   auto list = Cli({"--list-extensions"});
-  ::setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(pdf.Status, 2);
   EXPECT_EQ(list.Out, ".odt\n.ods\n.ott\n.odm\n.oth\n.ots\n.odg\n.otg\n.odp\n.otp\n.odf\n.txt\n");
 }

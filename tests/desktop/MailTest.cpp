@@ -226,11 +226,8 @@ TEST_F(MailTest, SettingsGiveTheAccountAndThePasswordComesFromTheNamedVariable) 
 // folder and handed to the user's mail program (here a stand-in for xdg-open).
 TEST_F(MailTest, WithoutAnAccountTheMessageOpensInTheMailProgram) {
   test::ScopedEnvironment environment;
-  const std::string bin = dir_ / "bin";
-  fs::create_directory(bin);
-  fs::copy_file(SCOVADOC_ARGV_RECORDER, bin + "/xdg-open");
+  environment.PutOnPath(SCOVADOC_ARGV_RECORDER, dir_ / "bin", "xdg-open");
   const std::string record = dir_ / "opened";
-  environment.Set("PATH", bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   environment.Set("RECORD_FILE", record);
   test::WriteFile(dir_ / "allegato.txt", "contenuto");
 

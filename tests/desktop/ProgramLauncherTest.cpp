@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ProgramSettings.h"
+#include "ScopedEnvironment.h"
 #include "StartupEnvironment.h"
 #include "TestSupport.h"
 #include "UserInterface.h"
@@ -53,14 +54,6 @@ int ZombieChildren() {
   }
   ::closedir(proc);
   return zombies;
-}
-
-std::vector<std::string> SplitAtNul(const std::string& bytes) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t nul; (nul = bytes.find('\0', start)) != std::string::npos; start = nul + 1)
-    parts.push_back(bytes.substr(start, nul - start));
-  return parts;
 }
 
 void WriteExecutable(const std::string& path, const std::string& text) {
@@ -139,7 +132,7 @@ TEST_F(ProgramLauncher, RunProgramAndWaitPassesArgumentsUnchangedAndCapturesStan
   arguments.insert(arguments.end(), kHostileWords.begin(), kHostileWords.end());
   const std::string output = dir / "output";
   ASSERT_EQ(RunProgramAndWait("printf", arguments, false, {}, output), "0");
-  EXPECT_EQ(SplitAtNul(test::ReadFile(output)), kHostileWords);
+  EXPECT_EQ(test::SplitAtNul(test::ReadFile(output)), kHostileWords);
 
   // The output file is replaced, not appended to; standard error has its own.
   const std::string errors = dir / "errors";
@@ -232,7 +225,7 @@ TEST_F(ProgramLauncher, RunProgramStartsWithoutWaitingAndReapsTheProgram) {
   WriteRecorder(dir / "registra", record);
   RunProgram(dir / "registra", kHostileWords, true, dir / "");
   ASSERT_TRUE(WaitFor([&] { return Exists(record); }));
-  EXPECT_EQ(SplitAtNul(test::ReadFile(record)), kHostileWords);
+  EXPECT_EQ(test::SplitAtNul(test::ReadFile(record)), kHostileWords);
   EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; }));
 }
 
@@ -258,33 +251,10 @@ TEST_F(ProgramLauncher, OpenDocumentWithAProgramPassesExtraArgumentsThenTheDocum
   fs::current_path(previous);
   EXPECT_EQ(rc, 0);
   ASSERT_TRUE(WaitFor([&] { return Exists(record); }));
-  EXPECT_EQ(SplitAtNul(test::ReadFile(record)),
+  EXPECT_EQ(test::SplitAtNul(test::ReadFile(record)),
             (std::vector<std::string>{"--riga", "3 4", fs::canonical(dir.path()).string() + "/-n 'strano'.txt"}));
   EXPECT_TRUE(ui.messages.empty());
 }
-
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    had_ = std::getenv(name) != nullptr;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (had_)
-      ::setenv(name_, old_.c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 TEST_F(ProgramLauncher, OpenInEditorSplitsTheEditorSettingWithoutAShell) {
   const std::string editor = dir / "mio editor";
@@ -307,12 +277,13 @@ TEST_F(ProgramLauncher, OpenInEditorSplitsTheEditorSettingWithoutAShell) {
       {"", "'" + editor + "' `id`", 1, {"`id`", "+1", a, b}},
   };
   for (const auto& c : cases) {
-    ScopedEnvironment visual("VISUAL", c.visual == unset ? nullptr : c.visual.c_str());
-    ScopedEnvironment editorVariable("EDITOR", c.editorVariable == unset ? nullptr : c.editorVariable.c_str());
+    test::ScopedEnvironment environment;
+    environment.Set("VISUAL", c.visual == unset ? std::nullopt : std::optional(c.visual));
+    environment.Set("EDITOR", c.editorVariable == unset ? std::nullopt : std::optional(c.editorVariable));
     ::unlink(record.c_str());
     OpenInEditor(files, c.line);
     ASSERT_TRUE(WaitFor([&] { return Exists(record); })) << c.visual;
-    EXPECT_EQ(SplitAtNul(test::ReadFile(record)), c.arguments) << c.visual;
+    EXPECT_EQ(test::SplitAtNul(test::ReadFile(record)), c.arguments) << c.visual;
   }
   EXPECT_TRUE(ui.messages.empty());
 }
@@ -321,7 +292,8 @@ TEST_F(ProgramLauncher, OpenInEditorWithAMissingFileShowsMessage7AndStartsNothin
   const std::string editor = dir / "editor";
   const std::string record = dir / "record";
   WriteRecorder(editor, record);
-  ScopedEnvironment visual("VISUAL", editor.c_str());
+  test::ScopedEnvironment environment;
+  environment.Set("VISUAL", editor);
   test::WriteFile(dir / "a.txt", "a");
   OpenInEditor((dir / "a.txt") + ";" + (dir / "b.txt") + "; " + (dir / "c.txt"));
   OpenInEditor("");
@@ -355,7 +327,7 @@ TEST_F(ProgramLauncher, WriteBatchScriptQuotesEveryArgumentForSh) {
   ::unlink(script.c_str());
   std::vector<std::string> expected = kHostileWords;
   expected.push_back("seconda riga");
-  EXPECT_EQ(SplitAtNul(test::ReadFile(output)), expected);
+  EXPECT_EQ(test::SplitAtNul(test::ReadFile(output)), expected);
 }
 
 TEST_F(ProgramLauncher, WriteBatchScriptReplacesANamedPathWithoutFollowingALink) {

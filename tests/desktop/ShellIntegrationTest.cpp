@@ -16,14 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> SplitAtNul(const std::string& bytes) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t nul; (nul = bytes.find('\0', start)) != std::string::npos; start = nul + 1)
-    parts.push_back(bytes.substr(start, nul - start));
-  return parts;
-}
-
 mode_t Mode(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -140,7 +132,7 @@ class ContextMenuTest : public ::testing::Test {
   // What the recorder was started with; empty when it did not run.
   std::vector<std::string> Recorded() {
     test::WaitUntil([&] { return fs::exists(record_); });
-    std::vector<std::string> argv = SplitAtNul(test::ReadFile(record_));
+    std::vector<std::string> argv = test::SplitAtNul(test::ReadFile(record_));
     fs::remove(record_);
     return argv;
   }
@@ -262,7 +254,7 @@ TEST_F(ContextMenuTest, TheNemoActionPassesAnyFolderAsOneUri) {
     ASSERT_EQ(RunProgram({SCOVADOC_PYTHON3, SCOVADOC_TEST_SCRIPTS "/glib_desktop.py", "nemo", action, folder, words}),
               0)
         << name;
-    const auto argv = SplitAtNul(test::ReadFile(words));
+    const auto argv = test::SplitAtNul(test::ReadFile(words));
     ASSERT_EQ(argv.size(), 2u) << name;
     EXPECT_EQ(argv[0], program);
     EXPECT_EQ(StartDirectoryFromArgument(argv[1]), folder) << name;
@@ -329,7 +321,7 @@ TEST_F(ShortcutTest, LaunchersAreValidAndStartTheTargetWithItsArgumentsInItsFold
     EXPECT_EQ(ValidationErrors(c.path), "") << c.path;
     ASSERT_EQ(RunProgram({SCOVADOC_PYTHON3, SCOVADOC_TEST_SCRIPTS "/glib_desktop.py", "launch", c.path}), 0);
     test::WaitUntil([&] { return fs::exists(record_); });
-    EXPECT_EQ(SplitAtNul(test::ReadFile(record_)), arguments) << c.path;
+    EXPECT_EQ(test::SplitAtNul(test::ReadFile(record_)), arguments) << c.path;
     EXPECT_EQ(test::ReadFile(record_ + ".pwd"), folder);
     fs::remove(record_);
   }

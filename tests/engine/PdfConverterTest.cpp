@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ProgramSettings.h"
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 
 namespace scovadoc {
@@ -132,13 +133,11 @@ TEST_F(PdfConverter, ConverterGetsItsArgumentVectorAndEmptyInput) {
 }
 
 TEST_F(PdfConverter, NoConverterMeansFalse) {
-  const char* oldPath = std::getenv("PATH");
-  const std::string saved = oldPath ? oldPath : "";
   fs::create_directories(dir / "empty");
-  ::setenv("PATH", (dir / "empty").c_str(), 1);
+  test::ScopedEnvironment environment;
+  environment.Set("PATH", dir / "empty");
   const std::string located = LocatePdfConverter();
   const bool converted = ConvertPdfToText(test::Fixture(kRelazione), dir / "out.txt");
-  ::setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(located, "");
   EXPECT_FALSE(converted);
   EXPECT_TRUE(fs::is_empty(dir.path() / "empty"));

@@ -12,6 +12,7 @@
 #include "ProgramSettings.h"
 #include "Ricerche.h"
 #include "StartupEnvironment.h"
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 #include "WorkDirectory.h"
 
@@ -200,13 +201,11 @@ TEST_F(PdfSource, StopEndsAConverterThatNeverFinishes) {
 }
 
 TEST_F(PdfSource, NoConverterGivesCode2) {
-  const char* oldPath = std::getenv("PATH");
-  const std::string saved = oldPath ? oldPath : "";
   fs::create_directories(dir / "empty");
-  ::setenv("PATH", (dir / "empty").c_str(), 1);
+  test::ScopedEnvironment environment;
+  environment.Set("PATH", dir / "empty");
   const std::string located = LocatePdfConverter();
   const Outcome o = Search(test::Fixture(kRelazione), "approvato");
-  ::setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(located, "");
   EXPECT_EQ(o.code, 2);
   EXPECT_EQ(o.leftovers, std::vector<std::string>{});

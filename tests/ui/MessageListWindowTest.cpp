@@ -20,7 +20,7 @@
 #include "StartupEnvironment.h"
 #include "TestSupport.h"
 #include "desktop/MailParse.h"
-#include "desktop/ScopedEnvironment.h"
+#include "ScopedEnvironment.h"
 
 using namespace scovadoc;
 namespace fs = std::filesystem;
@@ -401,11 +401,8 @@ class MessageListWindowTest : public QObject {
 
   void doubleClickOpensAListedFile() {
     test::ScopedEnvironment environment;
-    const std::string bin = *dir_ / "bin";
-    fs::create_directory(bin);
-    fs::copy_file(SCOVADOC_ARGV_RECORDER, bin + "/xdg-open");
+    environment.PutOnPath(SCOVADOC_ARGV_RECORDER, *dir_ / "bin", "xdg-open");
     const std::string record = *dir_ / "aperto";
-    environment.Set("PATH", bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
     environment.Set("RECORD_FILE", record);
     const std::string document = *dir_ / "Documenti/Relazione.txt";
     test::WriteFile(document, "testo");
@@ -437,11 +434,8 @@ class MessageListWindowTest : public QObject {
 
   void mailButtonHandsTheListToTheMailProgram() {
     test::ScopedEnvironment environment;
-    const std::string bin = *dir_ / "bin";
-    fs::create_directory(bin);
-    fs::copy_file(SCOVADOC_ARGV_RECORDER, bin + "/xdg-open");
+    environment.PutOnPath(SCOVADOC_ARGV_RECORDER, *dir_ / "bin", "xdg-open");
     const std::string record = *dir_ / "aperto";
-    environment.Set("PATH", bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
     environment.Set("RECORD_FILE", record);
 
     auto w = NewWindow({"Errore nell'apertura del file: \"/srv/città.odt\"", "seconda riga"});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,15 @@ class ScopedEnvironment {
       ::setenv(name.c_str(), value->c_str(), 1);
     else
       ::unsetenv(name.c_str());
+  }
+
+  // Copies program into folder (made if missing) as name, and puts folder
+  // first on PATH: a stand-in for a program that the code under test runs.
+  void PutOnPath(const std::string& program, const std::string& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(program, folder + "/" + name);
+    const char* path = std::getenv("PATH");
+    Set("PATH", folder + ":" + (path ? path : ""));
   }
 
  private:
