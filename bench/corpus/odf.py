@@ -156,13 +156,17 @@ def _cell(prose, rng, text=None):
             '</text:p></table:table-cell>')
 
 
+def _content_start(rng, family, body):
+    """The opening parts of a content.xml, up to and including body."""
+    return ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content ', NAMESPACES,
+            '><office:scripts/>', FONT_FACES, _automatic_styles(rng, family), '<office:body>' + body]
+
+
 def text_content(prose, rng, size, planted=None):
-    parts = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content ', NAMESPACES,
-             '><office:scripts/>', FONT_FACES, _automatic_styles(rng, "text"),
-             '<office:body><office:text><text:sequence-decls>'
-             '<text:sequence-decl text:display-outline-level="0" text:name="Illustration"/>'
-             '<text:sequence-decl text:display-outline-level="0" text:name="Table"/>'
-             '</text:sequence-decls>']
+    parts = _content_start(rng, "text", '<office:text><text:sequence-decls>'
+                           '<text:sequence-decl text:display-outline-level="0" text:name="Illustration"/>'
+                           '<text:sequence-decl text:display-outline-level="0" text:name="Table"/>'
+                           '</text:sequence-decls>')
     length = sum(len(p) for p in parts)
     plant_at = rng.randint(0, max(0, size // 600)) if planted else -1
     n = 0
@@ -192,8 +196,7 @@ def text_content(prose, rng, size, planted=None):
 
 
 def spreadsheet_content(prose, rng, size, planted=None):
-    parts = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content ', NAMESPACES,
-             '><office:scripts/>', FONT_FACES, _automatic_styles(rng, "table"), '<office:body><office:spreadsheet>']
+    parts = _content_start(rng, "table", '<office:spreadsheet>')
     length = sum(len(p) for p in parts)
     sheets = rng.randint(1, 4)
     per_sheet = max(1, size // sheets)
@@ -223,8 +226,7 @@ def spreadsheet_content(prose, rng, size, planted=None):
 
 
 def presentation_content(prose, rng, size, planted=None):
-    parts = ['<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content ', NAMESPACES,
-             '><office:scripts/>', FONT_FACES, _automatic_styles(rng, "drawing"), '<office:body><office:presentation>']
+    parts = _content_start(rng, "drawing", '<office:presentation>')
     length = sum(len(p) for p in parts)
     plant_page = rng.randint(0, 5) if planted else -1
     page = 0
